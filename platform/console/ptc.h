@@ -1,0 +1,116 @@
+// The pixel console: display, off-screen surface, pixel formats, timer, key
+// test and error report, on SDL2.
+//
+// Threads: every object belongs to the thread that made it (the main thread);
+// SDL's video calls must come from there.
+// Ownership: the driver creates each object and destroys it; a Surface is
+// plain memory and needs no open Console (the frame tool uses one alone).
+// Errors: every failure inside the layer is thrown as ptc::DynamicError
+// holding a ptc::Error; nothing returns an error code.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace ptc {
+
+class Error {
+  public:
+    explicit Error(std::string message);
+    const std::string& message() const;
+    // Shows the message: on standard error, and in a message box where a
+    // display exists.
+    void report() const;
+
+  private:
+    std::string text_;
+};
+
+class DynamicError {
+  public:
+    explicit DynamicError(const Error& error);
+    const Error& error() const;
+
+  private:
+    Error error_;
+};
+
+class Format {
+  public:
+    Format(int bits, uint32_t r, uint32_t g, uint32_t b, uint32_t a = 0);
+    int bits() const;
+    uint32_t r() const;
+    uint32_t g() const;
+    uint32_t b() const;
+    uint32_t a() const;
+
+  private:
+    int bits_;
+    uint32_t r_, g_, b_, a_;
+};
+
+// Seconds from a monotonic clock. Stopped (time() gives 0) until start().
+class Timer {
+  public:
+    Timer();
+    void start();
+    double time() const;
+
+  private:
+    uint64_t start_ns_;
+    bool running_;
+};
+
+class Console {
+  public:
+    Console();
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // "windowed output", "default output" (full screen) and "DirectX"
+    // (prefer an accelerated renderer); other texts are ignored.
+    void option(const std::string& text);
+    void open(const std::string& title, int width, int height, const Format& format, int pages);
+    void close();
+    const Format& format() const;
+    int width() const;
+    int height() const;
+    // True when a key press waits; the key stays unread. Closing the window,
+    // SIGINT and SIGTERM count as a key press.
+    bool key();
+    // Shows the last copied frame (vsync where the display offers it).
+    void update();
+
+    struct Impl;
+
+  private:
+    std::unique_ptr<Impl> impl_;
+    friend class Surface;
+};
+
+class Surface {
+  public:
+    Surface(int width, int height, const Format& format);
+    ~Surface();
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    // Rows of width pixels, 0x00RRGGBB, pitch() bytes apart.
+    uint32_t* lock();
+    void unlock();
+    void clear();
+    // Hands the pixels to the console, converted to the display.
+    void copy(Console& console);
+    int width() const;
+    int height() const;
+    int pitch() const;
+
+  private:
+    int width_, height_;
+    std::unique_ptr<uint32_t[]> pixels_;
+    bool locked_;
+};
+
+}  // namespace ptc
