@@ -1,0 +1,82 @@
+// Reads palettised RAW images: palette lookup expanded in place.
+#include "assets/raw_image.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "assets/file_length.h"
+
+namespace {
+
+constexpr size_t palette_bytes = 768;
+
+// The `count` index bytes lie in the array's last quarter, from byte 3 count.
+// Pixel i takes bytes 4i..4i+3, all below index byte i+1 (byte 3 count + i + 1),
+// and index byte i is read before pixel i is written, so one array suffices.
+void expand_in_place(const uint8_t* palette, uint32_t* pixels, int count) {
+    const unsigned char* indices =
+        reinterpret_cast<const unsigned char*>(pixels) + 3 * static_cast<size_t>(count);
+    for (int i = 0; i < count; ++i) {
+        const uint8_t* entry = palette + 3 * indices[i];
+        pixels[i] = (static_cast<uint32_t>(entry[0]) << 18) | (static_cast<uint32_t>(entry[1]) << 10) |
+                    (static_cast<uint32_t>(entry[2]) << 2);
+    }
+}
+
+unsigned char* index_area(uint32_t* pixels, int count) {
+    return reinterpret_cast<unsigned char*>(pixels) + 3 * static_cast<size_t>(count);
+}
+
+}  // namespace
+
+int load_raw_image(const char* path, uint32_t** pixels) {
+    *pixels = nullptr;
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return raw_image_cannot_open;
+    const int32_t length = file_length(file);
+    if (length < static_cast<int32_t>(palette_bytes)) {
+        std::fclose(file);
+        return length < 0 ? raw_image_read_failed : raw_image_too_short;
+    }
+    const int count = length - static_cast<int>(palette_bytes);
+    uint32_t* array = new uint32_t[count];
+    uint8_t palette[palette_bytes];
+    const size_t palette_read = std::fread(palette, 1, palette_bytes, file);
+    const size_t indices_read = std::fread(index_area(array, count), 1, static_cast<size_t>(count), file);
+    std::fclose(file);
+    if (palette_read != palette_bytes || indices_read != static_cast<size_t>(count)) {
+        delete[] array;
+        return raw_image_read_failed;
+    }
+    expand_in_place(palette, array, count);
+    *pixels = array;
+    return count;
+}
+
+int load_raw_image_from_memory(const uint8_t* bytes, size_t size, uint32_t** pixels) {
+    *pixels = nullptr;
+    if (size < palette_bytes) return raw_image_too_short;
+    if (size - palette_bytes > static_cast<size_t>(INT_MAX)) return raw_image_too_large;
+    const int count = static_cast<int>(size - palette_bytes);
+    uint32_t* array = new uint32_t[count];
+    if (count > 0) std::memcpy(index_area(array, count), bytes + palette_bytes, static_cast<size_t>(count));
+    expand_in_place(bytes, array, count);
+    *pixels = array;
+    return count;
+}
+
+const char* raw_image_error_text(int code) {
+    switch (code) {
+        case raw_image_cannot_open:
+            return "cannot be opened";
+        case raw_image_too_short:
+            return "is shorter than its 768-byte palette";
+        case raw_image_read_failed:
+            return "could not be read in full";
+        case raw_image_too_large:
+            return "holds too many pixels";
+        default:
+            return code < 0 ? "is not a RAW image" : "was read";
+    }
+}
