@@ -1,0 +1,19 @@
+// Test helper: small generated modules, IT and XM, that exercise the model's
+// features (several channels, effects, volume column, 8- and 16-bit samples,
+// looped and one-shot, XM instruments with envelopes and key-off).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/module/module.h"
+
+std::vector<int16_t> test_wave(int frames, bool sixteen_bit, int period, int shape);
+
+struct TestSong {
+    std::string name;
+    tracker::Module module;
+};
+
+std::vector<TestSong> it_test_songs();
+std::vector<TestSong> xm_test_songs();

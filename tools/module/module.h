@@ -1,0 +1,150 @@
+// The in-memory tracker module: song, orders, patterns of cells, samples and
+// (for XM) instruments, plain data that the IT and XM writers and readers and
+// the MO3 encoder share.
+//
+// Contract:
+// - Every value is kept in the units of the module's own format (IT or XM), so
+//   a file read and written again keeps its meaning; the fields say which.
+// - `channels` is 1..64 for IT and 1..32 for XM; every row of every pattern has
+//   exactly `channels` cells (use `empty_pattern`). Patterns have 1..256 rows
+//   for XM and 1..200 for IT.
+// - Samples are mono. An 8-bit sample keeps its frames in -128..127 inside the
+//   int16_t vector. Loops are in frames, end exclusive, end <= length.
+// - IT modules use sample mode: a cell's `instrument` is a 1-based sample
+//   number and `instruments` stays empty. XM modules use instruments; each
+//   instrument's `sample_map` names 1-based module-wide sample numbers.
+// - No function here allocates anything but the vectors; no global state; any
+//   thread may use its own Module.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tracker {
+
+enum class Format { it, xm };
+
+// Cell notes: 1..120 are the format's own notes (IT: C-0..B-9, XM: 1..96 only),
+// so IT's note byte is note - 1 and XM's note byte is note itself.
+constexpr uint8_t no_note = 0;
+constexpr uint8_t note_fade = 253;  // IT only
+constexpr uint8_t note_cut = 254;   // IT "^^^"
+constexpr uint8_t note_off = 255;   // IT "===", XM key-off
+
+// One pattern cell. The volume column and the effect are written as the
+// tracker shows them:
+// - `volume_command`: 0 for none, else a letter. IT: 'v' volume 0..64,
+//   'p' pan 0..64, 'a'/'b' fine volume up/down 0..9, 'c'/'d' volume slide
+//   up/down 0..9, 'e'/'f' portamento down/up 0..9, 'g' tone portamento 0..9,
+//   'h' vibrato depth 0..9. XM: 'v' volume 0..64, 'c'/'d' volume slide up/down,
+//   'a'/'b' fine volume up/down, 'u' vibrato speed, 'h' vibrato depth, 'p' pan,
+//   'l'/'r' pan slide left/right, 'g' tone portamento, each 0..15.
+// - `effect`: 0 for none, else the tracker's effect character. IT: 'A'..'Z'.
+//   XM: '0'..'9' and 'A'..'Z' (an XM arpeggio '0' with parameter 0 is "none").
+struct Cell {
+    uint8_t note = no_note;
+    uint8_t instrument = 0;  // 0 = none, else 1-based (IT: sample, XM: instrument)
+    char volume_command = 0;
+    uint8_t volume_value = 0;
+    char effect = 0;
+    uint8_t param = 0;
+};
+
+bool operator==(const Cell& a, const Cell& b);
+
+struct Pattern {
+    std::vector<std::vector<Cell>> rows;  // [row][channel]
+};
+
+Pattern empty_pattern(int rows, int channels);
+
+struct Sample {
+    std::string name;      // IT 25, XM 22 characters are kept
+    std::string filename;  // IT only, 12 characters
+    bool sixteen_bit = false;
+    std::vector<int16_t> pcm;  // mono frames
+    bool loop = false;
+    bool ping_pong = false;
+    uint32_t loop_start = 0;
+    uint32_t loop_end = 0;
+    bool sustain_loop = false;  // IT only
+    bool sustain_ping_pong = false;
+    uint32_t sustain_start = 0;
+    uint32_t sustain_end = 0;
+    uint8_t volume = 64;         // 0..64
+    uint8_t global_volume = 64;  // IT, 0..64
+    bool has_pan = false;        // IT: DfP's "use" bit; XM samples always have one
+    uint8_t pan = 32;            // IT 0..64, XM 0..255 (XM default 128)
+    uint32_t c5_speed = 8363;    // IT, Hz
+    int8_t relative_note = 0;    // XM
+    int8_t finetune = 0;         // XM
+    // IT auto-vibrato (speed, depth, rate, waveform)
+    uint8_t vibrato_speed = 0, vibrato_depth = 0, vibrato_rate = 0, vibrato_type = 0;
+};
+
+struct EnvelopePoint {
+    uint16_t tick = 0;
+    uint8_t value = 0;  // 0..64
+};
+
+struct Envelope {
+    bool enabled = false;
+    bool sustain = false;
+    bool loop = false;
+    uint8_t sustain_point = 0;  // point indices
+    uint8_t loop_start = 0;
+    uint8_t loop_end = 0;
+    std::vector<EnvelopePoint> points;  // XM: at most 12
+};
+
+// XM instrument.
+struct Instrument {
+    std::string name;                       // 22 characters are kept
+    std::array<uint16_t, 96> sample_map{};  // per XM note 1..96: 1-based module sample, 0 = none
+    Envelope volume_envelope;
+    Envelope pan_envelope;
+    uint16_t fadeout = 0;
+    // auto-vibrato: waveform, sweep, depth, rate
+    uint8_t vibrato_type = 0, vibrato_sweep = 0, vibrato_depth = 0, vibrato_rate = 0;
+};
+
+constexpr uint16_t order_skip = 254;  // IT "+++"
+constexpr uint16_t order_end = 255;   // IT "---"
+
+struct Module {
+    Format format = Format::it;
+    std::string name;                     // IT 25, XM 20 characters are kept
+    std::string message;                  // IT song message; lines end with '\r' as IT keeps them
+    std::string tracker = "Fixed Point";  // XM tracker field (20 characters)
+    int channels = 4;
+    uint8_t initial_speed = 6;     // ticks per row
+    uint8_t initial_tempo = 125;   // BPM
+    uint8_t global_volume = 128;   // IT 0..128
+    uint8_t mix_volume = 48;       // IT 0..128
+    uint8_t pan_separation = 128;  // IT 0..128
+    bool linear_slides = true;
+    bool old_effects = false;                             // IT
+    bool compatible_gxx = false;                          // IT
+    std::array<uint8_t, 64> channel_volume = filled(64);  // IT 0..64
+    std::array<uint8_t, 64> channel_pan = filled(32);     // IT 0..64, 100 = surround
+    std::vector<uint16_t> orders;   // pattern numbers; IT may use order_skip / order_end
+    uint16_t restart_position = 0;  // XM
+    std::vector<Pattern> patterns;
+    std::vector<Sample> samples;
+    std::vector<Instrument> instruments;  // XM only
+
+    static constexpr std::array<uint8_t, 64> filled(uint8_t v) {
+        std::array<uint8_t, 64> a{};
+        for (uint8_t& x : a) x = v;
+        return a;
+    }
+};
+
+// Checks the contract above (channel count, row counts, cell values in range
+// for the format, sample and instrument references, loops inside the samples).
+// Returns "" when the module is sound, else one line saying what is wrong.
+std::string check_module(const Module& m);
+
+}  // namespace tracker
