@@ -47,6 +47,7 @@ std::string check_cell(const Module& m, const Cell& c) {
     if (!volume_command_ok(m.format, c.volume_command, c.volume_value)) return "bad volume column";
     if (!effect_ok(m.format, c.effect)) return "bad effect";
     if (c.effect == 0 && c.param != 0) return "parameter without an effect";
+    if (!it && c.effect == '0' && c.param == 0) return "XM arpeggio 000 is no effect: leave the effect empty";
     return "";
 }
 

@@ -75,7 +75,7 @@ struct Sample {
     uint32_t sustain_end = 0;
     uint8_t volume = 64;         // 0..64
     uint8_t global_volume = 64;  // IT, 0..64
-    bool has_pan = false;        // IT: DfP's "use" bit; XM samples always have one
+    bool has_pan = false;        // IT: the sample sets the pan (XM samples always do)
     uint8_t pan = 32;            // IT 0..64, XM 0..255 (XM default 128)
     uint32_t c5_speed = 8363;    // IT, Hz
     int8_t relative_note = 0;    // XM
