@@ -67,26 +67,38 @@ int64_t find_sized_chunk(const uint8_t* data, size_t length, uint32_t id, size_t
     return at;
 }
 
+// The record count at the head of a vertex or face chunk, whose size field
+// must be 4 + 12 count (in 64 bits, where 12 count cannot wrap). The count is
+// only read once the size field says it lies inside the chunk.
+int read_count(const uint8_t* chunk, uint32_t& count) {
+    const uint32_t size = read_u32(chunk + 4);
+    if (size < 4) return scene_error_bad_count;
+    count = read_u32(chunk + 8);
+    if (size != 4 + 12 * static_cast<uint64_t>(count)) return scene_error_bad_count;
+    return 0;
+}
+
 // One mesh's three chunks from p; p moves behind the normal chunk.
 int read_mesh(const uint8_t* data, size_t length, size_t& p, Mesh& mesh, bool first) {
     int64_t at = find_chunk(data, length, scene_chunk_vertices, p);
     if (at < 0) return static_cast<int>(at);
-    const uint32_t n = read_u32(data + at + 8);
-    if (read_u32(data + at + 4) != 4 + 12 * static_cast<uint64_t>(n)) return scene_error_bad_count;
+    uint32_t n;
+    int status = read_count(data + at, n);
+    if (status != 0) return status;
     if (first && n == 0) return scene_error_no_vertex;
     mesh.vertex_count = n;
     mesh.source_vertices = new Vertex[n];
     mesh.vertices = new Vertex[n];
     mesh.screen_vertices = new ScreenVertex[n];  // the renderer fills it
-    int status =
-        read_triples(data + at + 12, n, 1.0, mesh.source_vertices, &Vertex::x, &Vertex::y, &Vertex::z);
+    status = read_triples(data + at + 12, n, 1.0, mesh.source_vertices, &Vertex::x, &Vertex::y, &Vertex::z);
     if (status != 0) return status;
     p = static_cast<size_t>(at) + 12 + 12 * static_cast<size_t>(n);
 
     at = find_chunk(data, length, scene_chunk_faces, p);
     if (at < 0) return static_cast<int>(at);
-    const uint32_t m = read_u32(data + at + 8);
-    if (read_u32(data + at + 4) != 4 + 12 * static_cast<uint64_t>(m)) return scene_error_bad_count;
+    uint32_t m;
+    status = read_count(data + at, m);
+    if (status != 0) return status;
     mesh.face_count = m;
     mesh.faces = new Face[m];
     for (uint32_t k = 0; k < m; ++k) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "assets/file_length.h"
@@ -25,8 +26,12 @@ struct Loaded {
     ~Loaded() { free_scene(scene); }
 };
 
+// Parses a copy of exactly the file's length, so that the address sanitizer
+// sees any read past the end (a vector's spare capacity would hide it).
 int parse(const std::vector<uint8_t>& bytes, Scene& scene, int32_t size) {
-    return parse_scene(bytes.data(), bytes.size(), scene, size);
+    const std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size()]);
+    std::copy(bytes.begin(), bytes.end(), exact.get());
+    return parse_scene(exact.get(), bytes.size(), scene, size);
 }
 
 // A mesh of the given positions, each with the normal (0, 0, 1), and one face.
@@ -293,6 +298,17 @@ TEST(SceneLoader, RefusesDamagedFilesWithTheirOwnCodes) {
          [](Bytes& b, At at) {
              put_u32(b, at.meshes[0].vertices + 4, 4);
              put_u32(b, at.meshes[0].vertices + 8, 0x40000000u);
+         }},
+        // A size field of 0: the count would lie outside the chunk.
+        {"vertex chunk too small for its count", scene_error_bad_count,
+         [](SceneFile& f) {
+             f.header_mesh_count = 3;  // the third mesh's count would lie past the buffer
+             f.cameras.clear();
+             f.extra_chunks.push_back({17, {}, {ChunkSlot::end}});
+         }},
+        {"face chunk too small for its count", scene_error_bad_count,
+         [](SceneFile& f) {
+             f.extra_chunks.push_back({19, {1, 0, 0}, {ChunkSlot::before_faces, 1}});
          }},
         {"face count below its chunk", scene_error_bad_count, nullptr,
          [](Bytes& b, At at) { put_u32(b, at.meshes[1].faces + 8, 0); }},
