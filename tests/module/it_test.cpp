@@ -20,6 +20,13 @@ TEST(ItWriter, LibopenmptPlaysTheWrittenSongs) {
         EXPECT_EQ(r.samples, static_cast<int>(song.module.samples.size()));
         for (size_t p = 0; p < song.module.patterns.size(); ++p)
             EXPECT_EQ(r.rows_per_pattern[p], static_cast<int>(song.module.patterns[p].rows.size()));
+        for (size_t p = 0; p < song.module.patterns.size(); ++p)
+            for (size_t row = 0; row < song.module.patterns[p].rows.size(); ++row)
+                for (int c = 0; c < song.module.channels; ++c) {
+                    const Cell& cell = song.module.patterns[p].rows[row][c];
+                    ASSERT_EQ(r.notes[p][row][c], (std::pair<int, int>(cell.note, cell.instrument)))
+                        << p << " " << row;
+                }
         EXPECT_TRUE(has_sound(r));
         EXPECT_GT(r.duration, 0.5);
         EXPECT_EQ(r.orders, static_cast<int>(song.module.orders.size()));

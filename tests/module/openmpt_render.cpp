@@ -17,7 +17,16 @@ OpenmptRender openmpt_render(const std::vector<uint8_t>& bytes, bool render) {
         r.samples = mod.get_num_samples();
         r.instruments = mod.get_num_instruments();
         r.duration = mod.get_duration_seconds();
-        for (int p = 0; p < r.patterns; ++p) r.rows_per_pattern.push_back(mod.get_pattern_num_rows(p));
+        for (int p = 0; p < r.patterns; ++p) {
+            int rows = mod.get_pattern_num_rows(p);
+            r.rows_per_pattern.push_back(rows);
+            r.notes.emplace_back(rows);
+            for (int row = 0; row < rows; ++row)
+                for (int c = 0; c < r.channels; ++c)
+                    r.notes[p][row].emplace_back(
+                        mod.get_pattern_row_channel_command(p, row, c, openmpt::module::command_note),
+                        mod.get_pattern_row_channel_command(p, row, c, openmpt::module::command_instrument));
+        }
         if (!render) return r;
         mod.ctl_set_integer("dither", 0);
         constexpr size_t block = 512;

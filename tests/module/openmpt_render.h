@@ -16,6 +16,8 @@ struct OpenmptRender {
     std::vector<std::pair<int, int>> trace;  // (order, row) after each block
     std::vector<int> rows_per_pattern;
     std::string message;
+    // libopenmpt's note and instrument of every cell, [pattern][row][channel]
+    std::vector<std::vector<std::vector<std::pair<int, int>>>> notes;
 };
 
 OpenmptRender openmpt_render(const std::vector<uint8_t>& bytes, bool render = true);

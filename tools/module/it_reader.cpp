@@ -91,7 +91,14 @@ std::string read_pattern(const ByteReader& file, uint32_t offset, Pattern& p, in
         if (var & 0x80) mask[ch] = static_cast<uint8_t>(d.u8());
         Cell& c = p.rows[row][ch];
         uint8_t m = mask[ch];
-        if (m & 1) last[ch].note = static_cast<uint8_t>(d.u8() + 1);
+        if (m & 1) {
+            uint32_t n = d.u8();
+            // 253 plays as no note in libopenmpt; the other bytes above 119 fade
+            last[ch].note = static_cast<uint8_t>(n < 120         ? n + 1
+                                                 : n >= note_cut ? n
+                                                 : n == 253      ? no_note
+                                                                 : note_fade);
+        }
         if (m & 2) last[ch].instrument = static_cast<uint8_t>(d.u8());
         if (m & 4) {
             uint8_t byte = static_cast<uint8_t>(d.u8());

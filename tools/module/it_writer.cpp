@@ -89,7 +89,9 @@ void write_pattern(ByteWriter& w, const Pattern& p, int channels) {
                 last_mask[ch] = mask;
             }
             if (mask & 0x01) {
-                w.u8(c.note - 1u);
+                w.u8(c.note <= 120         ? c.note - 1u
+                     : c.note == note_fade ? 246u
+                                           : c.note);  // IT: 246 fade, 254 cut, 255 off
                 last[ch].note = c.note;
             }
             if (mask & 0x02) {
