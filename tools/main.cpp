@@ -14,6 +14,10 @@ struct Subcommand {
 
 const Subcommand subcommands[] = {
     // One line per subcommand, declared in tools/subcommands.h.
+    {"banana", run_banana, "banana OUT.3dr"},
+    {"title", run_title, "title [--fonts DIR] OUT.raw"},
+    {"scroller", run_scroller, "scroller [--fonts DIR] OUT.raw"},
+    {"credits", run_credits, "credits [--fonts DIR] OUT.raw"},
 };
 
 int usage() {

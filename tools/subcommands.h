@@ -1,3 +1,9 @@
 // The subcommands of fixedpoint-tools. Each returns the process exit code:
 // 0 on success, 2 for a usage error, 1 for any other failure.
 #pragma once
+
+// tools/content: the demo's data files.
+int run_banana(int argc, char** argv);
+int run_title(int argc, char** argv);
+int run_scroller(int argc, char** argv);
+int run_credits(int argc, char** argv);
