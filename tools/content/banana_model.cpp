@@ -30,13 +30,13 @@ constexpr double neck_start = 0.95;
 constexpr double neck_radius = 0.24;
 constexpr double pinch_radius = 0.21;
 constexpr double knob_start = 0.962;
-constexpr double knob_radius = 0.25;
+constexpr double knob_radius = 0.27;
 // How sharp the ridges are: the cross-section is a pentagon with its corners
 // rounded off, softer for smaller values (2 is a circle).
 constexpr double stalk_ridge = 12.0;
 constexpr double body_ridge = 7.0;
 constexpr double tip_ridge = 4.0;
-constexpr double knob_wrinkle = 0.12;
+constexpr double knob_wrinkle = 0.18;
 
 // Vertices around a ring: every count a multiple of the ridges so that the
 // ridges stay aligned; fewer where the tube is thin.
@@ -107,8 +107,8 @@ std::vector<Ring> make_rings() {
         const double s = i / double(knob_rings + 1);  // the pole is s = 1
         const double r = s < 0.35 ? lerp(pinch_radius, knob_radius, std::sin(s / 0.35 * std::numbers::pi / 2))
                                   : knob_radius * std::sqrt(1.0 - std::pow((s - 0.35) / 0.65, 2.0));
-        rings.push_back(
-            {knob_start + knob_length * s, r, tip_ridge, knob_wrinkle, i < knob_rings ? thin_ring : 10});
+        rings.push_back({knob_start + knob_length * s, r, tip_ridge,
+                         knob_wrinkle * std::sin(std::numbers::pi * s), i < knob_rings ? thin_ring : 10});
     }
     return rings;
 }
