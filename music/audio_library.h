@@ -1,9 +1,15 @@
-// The audio library as the program sees it: carried inside the executable,
-// written to a temporary file, loaded, and called through a table of entry
-// points fetched by name.
+// The audio library as the program sees it: carried inside the executable as
+// the resource "BASS_DLL", written to a private temporary file, loaded, and
+// called through a table of entry points fetched by name.
 //
-// Threads: main thread only. Errors: load_audio_library() prints one line on
-// standard output and ends the process when the library cannot be had.
+// Threads: main thread only.
+// Lifecycle: load_audio_library, start_music, ... then the table's BASS_Free
+// and unload_audio_library. The temporary file exists from the moment it is
+// made until unload_audio_library (or a failure) removes it.
+// Errors: load_audio_library() prints one line on standard output, removes
+// the temporary file and ends the process with exit code 4 when the library
+// cannot be had (no resource; the file cannot be written; the library cannot
+// be loaded or lacks one of the six entry points the program calls).
 #pragma once
 
 #include <cstdint>
@@ -43,6 +49,16 @@ struct AudioEntryPoints {
 
 extern AudioEntryPoints audio_entry_points;
 
+// Exit code of the process when the audio library cannot be had.
+constexpr int audio_failure_exit_code = 4;
+
 void load_audio_library();
+// Opens the default output at 44.1 kHz, loads the carried music image and
+// plays it. Gives the music handle, 0 when the module did not load.
 uint32_t start_music();
+// Unloads the library and deletes its temporary file; nothing when no library
+// is loaded.
 void unload_audio_library();
+// For the ways out that skip the normal shutdown (a display error): BASS_Free
+// when a library is loaded, then unload_audio_library. Safe at any time.
+void close_audio_library();

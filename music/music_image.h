@@ -1,0 +1,10 @@
+// The music module image the program carries in its data.
+//
+// Contract: constant bytes for the life of the process. The symbol is global,
+// sized (.size) and exported from the executable, so the audio library can
+// measure the image from its address alone. Linked in through fp_music.
+#pragma once
+
+extern "C" {
+extern const unsigned char music_image[];
+}

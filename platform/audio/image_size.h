@@ -1,0 +1,11 @@
+// Measuring a module image handed over by address alone: the bytes from that
+// address to the end of the exported, sized symbol that holds it.
+//
+// Contract: any thread; reads only the dynamic symbol tables. Gives 0 when the
+// address lies in no exported symbol with a size (a stack or heap address, a
+// symbol the executable does not export, data without a .size).
+#pragma once
+
+#include <cstddef>
+
+size_t measure_image(const void* address);

@@ -1,0 +1,24 @@
+// Files for the program's own use: the temporary directory, a new private
+// file there, writing, closing and deleting.
+//
+// Contract: plain POSIX calls; any thread. Errors are results (false, -1),
+// with errno left as the failing call set it; nothing prints.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// $TMPDIR when it is set and not empty, else "/tmp"; without a trailing '/'
+// (except for "/" itself).
+std::string temp_directory();
+// Creates a new file "<directory>/<prefix>XXXXXX" with a unique name chosen by
+// the system, atomically (exclusive create) and private to the user (0600).
+// Gives the open descriptor and stores the name in `path`, or -1 (and `path`
+// empty) when no file could be made.
+int create_temp_file(const std::string& directory, const char* prefix, std::string* path);
+// Writes all `size` bytes (retrying short writes). False on any failure.
+bool write_file(int fd, const void* data, size_t size);
+// False when the close reports an error (for example a delayed write error).
+bool close_file(int fd);
+// Removes the file; false when it could not be removed.
+bool delete_file(const std::string& path);

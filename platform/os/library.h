@@ -1,0 +1,17 @@
+// Shared objects loaded at run time: load, fetch an entry point, free.
+//
+// Contract: thin layer over dlopen/dlsym/dlclose (RTLD_NOW | RTLD_LOCAL: every
+// symbol is bound at load, nothing leaks into the global namespace). Any
+// thread. Errors are null results; library_error() says why.
+#pragma once
+
+#include <string>
+
+// The library's handle, or null when it cannot be loaded.
+void* load_library(const std::string& path);
+// The address of the exported `name`, or null.
+void* library_symbol(void* library, const char* name);
+// Unloads; null is ignored.
+void free_library(void* library);
+// The reason of the last failure of these calls, or "".
+std::string library_error();
