@@ -1,0 +1,43 @@
+// The lit triangle rasterizer: one projected triangle, Gouraud-shaded in the
+// light's colour, depth-tested against the depth buffer.
+//
+// Contract:
+// - pixels and depth_buffer hold width x height entries in rows of width;
+//   corners points to three projected ScreenVertex records (x column, y row,
+//   inv_depth the depth key, intensity 0..255); light supplies the colour,
+//   read once at entry. Nothing is kept between calls.
+// - Only clockwise triangles (rows growing downward) with area are drawn. A
+//   pixel is written, together with its depth entry, only where its key is
+//   greater (unsigned) than the entry; the frame's pixels are never read.
+// - Every write lies at 0 <= column < width and 0 <= row < height, whatever
+//   the corners hold; a width or height of 0 or less draws nothing.
+// - All arithmetic is 32-bit and wraps, divisions truncate toward zero,
+//   signed right shifts floor, and this holds for every input. Corners that
+//   do not fit the 16.16 edge format (x outside -32768..32767), or whose
+//   facing or side products overflow 32 bits, are drawn as that wrapped
+//   arithmetic describes: a deterministic, clipped, but meaningless shape
+//   (the scene pipeline's screen tests keep nearly all of them away). A
+//   division of INT32_MIN by -1 gives INT32_MIN; no division is by zero.
+// - Threads: none of its own; the buffers are the caller's for the call.
+// - draw_lit_triangle is the fast form; draw_lit_triangle_reference
+//   (render/rasterizer_reference.h) is the plain one, and both give the same
+//   pixels and depth entries for every input.
+#pragma once
+
+#include <cstdint>
+
+#include "render/scene.h"
+
+void draw_lit_triangle(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex* corners,
+                       const Light* light, int32_t width, int32_t height);
+
+// The same with the corners given one by one (for the scene pipeline, which
+// keeps its projected corners in its own array).
+void draw_lit_triangle_corners(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex& c0,
+                               const ScreenVertex& c1, const ScreenVertex& c2, const Light& light,
+                               int32_t width, int32_t height);
+
+// For tests and benchmarks: chooses the AVX2 span loop (when the processor
+// has it) or the portable one, and returns whether AVX2 is now in use. The
+// default is AVX2 where available. Not thread-safe: call it between frames.
+bool rasterizer_use_avx2(bool enable);

@@ -1,0 +1,30 @@
+// The scene pipeline: view matrix, transform and lighting of every visible
+// mesh, projection of each face's corners and the hand-over of every
+// triangle not wholly off one side of the viewport to the rasterizer.
+//
+// Contract:
+// - scene is completed (at least one camera, a light, a filled sine table);
+//   pixels and depth_buffer hold scene.width x scene.height entries in rows
+//   of scene.width. Precondition: every face index of a visible mesh is below
+//   its vertex_count (the scene loader guarantees it; nothing here checks).
+// - Writes only the screen_vertices of meshes whose visible is exactly 1
+//   (their transformed state: view x, view y, depth << 15, inv_depth,
+//   intensity) and, through draw_lit_triangle, the frame and depth buffer.
+//   Meshes are drawn in array order, faces in array order.
+// - All arithmetic is 32-bit and wraps, divisions truncate toward zero, for
+//   every input. No division traps: INT32_MIN / -1 gives INT32_MIN, and a
+//   projected depth of 0 (a rotated depth beyond +-65535, whose << 15 lost
+//   its bits; never inside the scene's coordinate bounds) divides to 0.
+// - Threads: the caller's; the fast form keeps a per-thread scratch array of
+//   projected corners, so calls from different threads on different scenes
+//   are safe. Nothing else is kept between calls.
+// - render_scene is the fast form; render_scene_reference
+//   (render/render_scene_reference.h) is the plain one, and both give the same
+//   screen_vertices, pixels and depth entries for every scene.
+#pragma once
+
+#include <cstdint>
+
+#include "render/scene.h"
+
+void render_scene(Scene& scene, uint32_t* pixels, uint32_t* depth_buffer);

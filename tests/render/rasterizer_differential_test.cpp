@@ -1,0 +1,81 @@
+// The fast rasterizer against the plain one on many random triangles, and
+// every form against a frame with guard zones for corners anywhere.
+#include <gtest/gtest.h>
+
+#include "render/rasterizer.h"
+#include "render/rasterizer_reference.h"
+#include "tests/render/frame_fixture.h"
+#include "tests/render/random_triangles.h"
+
+namespace {
+
+struct Size {
+    int32_t width, height;
+};
+const Size sizes[] = {{320, 200}, {37, 23}, {1, 1}, {9, 300}};
+
+TEST(RasterizerDifferential, FastFormsMatchThePlainOne) {
+    TriangleSource source(12345);
+    for (const Size& size : sizes) {
+        TestFrame plain(size.width, size.height), portable(size.width, size.height),
+            vector(size.width, size.height);
+        for (int batch = 0; batch < 60; ++batch) {
+            for (int i = 0; i < 100; ++i) {
+                const auto t = source.triangle(size.width, size.height);
+                const Light light{0,
+                                  0,
+                                  0,
+                                  static_cast<uint8_t>(source.any()),
+                                  static_cast<uint8_t>(source.any()),
+                                  static_cast<uint8_t>(source.any())};
+                draw_lit_triangle_reference(plain.pixels(), plain.depth(), t.data(), &light, size.width,
+                                            size.height);
+                rasterizer_use_avx2(false);
+                draw_lit_triangle(portable.pixels(), portable.depth(), t.data(), &light, size.width,
+                                  size.height);
+                rasterizer_use_avx2(true);
+                draw_lit_triangle(vector.pixels(), vector.depth(), t.data(), &light, size.width, size.height);
+            }
+            ASSERT_EQ(portable.pixel_store, plain.pixel_store)
+                << size.width << "x" << size.height << " " << batch;
+            ASSERT_EQ(portable.depth_store, plain.depth_store)
+                << size.width << "x" << size.height << " " << batch;
+            ASSERT_EQ(vector.pixel_store, plain.pixel_store)
+                << size.width << "x" << size.height << " " << batch;
+            ASSERT_EQ(vector.depth_store, plain.depth_store)
+                << size.width << "x" << size.height << " " << batch;
+        }
+        EXPECT_GT(plain.lit_count(), 0u);
+    }
+}
+
+// Corners anywhere in the int32 range, keys and intensities anywhere: no
+// write outside the frame (the sanitizer build checks the rest).
+TEST(RasterizerGuard, NoWriteLeavesTheFrame) {
+    std::mt19937 rng(777);
+    const auto any = [&rng] { return static_cast<int32_t>(rng()); };
+    const Light light{0, 0, 0, 255, 255, 255};
+    for (const Size& size : sizes) {
+        TestFrame plain(size.width, size.height), fast(size.width, size.height);
+        for (int i = 0; i < 20000; ++i) {
+            ScreenVertex t[3];
+            for (ScreenVertex& c : t) c = {any(), any(), any(), any(), any()};
+            if (i % 3 == 0) t[1].y = t[0].y;
+            draw_lit_triangle_reference(plain.pixels(), plain.depth(), t, &light, size.width, size.height);
+            draw_lit_triangle(fast.pixels(), fast.depth(), t, &light, size.width, size.height);
+        }
+        EXPECT_TRUE(plain.guards_intact()) << size.width << "x" << size.height;
+        EXPECT_TRUE(fast.guards_intact()) << size.width << "x" << size.height;
+        EXPECT_EQ(fast.pixel_store, plain.pixel_store);
+    }
+    // Frames with no columns or no rows take nothing.
+    for (const Size& size : {Size{0, 10}, Size{10, 0}, Size{-5, 10}, Size{10, -5}}) {
+        TestFrame f(size.width, size.height);
+        const ScreenVertex t[3] = {corner(0, 0), corner(8, 0), corner(0, 8)};
+        draw_lit_triangle_reference(f.pixels(), f.depth(), t, &light, size.width, size.height);
+        draw_lit_triangle(f.pixels(), f.depth(), t, &light, size.width, size.height);
+        EXPECT_TRUE(f.guards_intact());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// The fast scene pipeline against the plain one: random scenes with
+// vertices inside and outside the coordinate bounds, any angles, distances,
+// lights and scene values, and a smooth closed mesh through the demo's motion.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "render/fixed_point.h"
+#include "render/render_scene.h"
+#include "render/render_scene_reference.h"
+#include "tests/render/frame_fixture.h"
+#include "tests/render/owned_scene.h"
+
+namespace {
+
+class Random {
+  public:
+    explicit Random(uint32_t seed) : rng_(seed) {}
+    int32_t any() { return static_cast<int32_t>(rng_()); }
+    int32_t in(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng_); }
+    bool chance(int percent) { return in(0, 99) < percent; }
+
+  private:
+    std::mt19937 rng_;
+};
+
+std::vector<MeshData> random_meshes(Random& r) {
+    std::vector<MeshData> meshes(r.in(1, 3));
+    for (MeshData& m : meshes) {
+        const int32_t bound = r.chance(80) ? 1100 : r.chance(50) ? 20000 : INT32_MAX;
+        const int32_t vertices = r.in(0, 60);
+        for (int32_t i = 0; i < vertices; ++i) {
+            const auto coordinate = [&] { return bound == INT32_MAX ? r.any() : r.in(-bound, bound); };
+            const auto normal = [&] { return r.chance(90) ? r.in(-32768, 32768) : r.any(); };
+            m.vertices.push_back({coordinate(), coordinate(), coordinate(), normal(), normal(), normal()});
+        }
+        const int32_t faces = vertices ? r.in(0, 100) : 0;
+        for (int32_t i = 0; i < faces; ++i) {
+            const auto index = [&] { return static_cast<uint32_t>(r.in(0, vertices - 1)); };
+            m.faces.push_back({index(), index(), index()});
+        }
+        m.visible = r.chance(85) ? 1 : static_cast<uint8_t>(r.in(0, 3));
+    }
+    return meshes;
+}
+
+void randomise_view(Random& r, Scene& scene) {
+    Camera& c = *scene.cameras;
+    c.target_x = r.in(-50, 50);
+    c.target_y = r.in(-50, 50);
+    c.target_z = r.in(-50, 50);
+    c.roll = r.any();
+    c.yaw = r.any();
+    c.pitch = r.any();
+    c.distance = r.chance(60) ? r.in(2500, 4500) : r.chance(50) ? r.in(-200, 200) : r.any();
+    Light& l = *scene.light;
+    const auto direction = [&] { return r.chance(90) ? r.in(-131064, 131064) : r.any(); };
+    l = {direction(),
+         direction(),
+         direction(),
+         static_cast<uint8_t>(r.any()),
+         static_cast<uint8_t>(r.any()),
+         static_cast<uint8_t>(r.any())};
+    if (r.chance(20)) {
+        scene.model_size = r.chance(50) ? r.in(1, 16384) : r.any();
+        scene.ambient = static_cast<uint8_t>(r.any());
+        scene.centre_x = r.in(-400, 400);
+        scene.centre_y = r.in(-400, 400);
+        scene.y_scale = r.chance(50) ? r.in(0, 65536) : r.any();
+    }
+}
+
+void expect_same(OwnedScene& plain, OwnedScene& fast, TestFrame& plain_frame, TestFrame& fast_frame,
+                 int round) {
+    for (size_t m = 0; m < plain.screens.size(); ++m) {
+        for (size_t i = 0; i < plain.screens[m].size(); ++i) {
+            const ScreenVertex &a = plain.screens[m][i], &b = fast.screens[m][i];
+            ASSERT_TRUE(a.x == b.x && a.y == b.y && a.depth == b.depth && a.inv_depth == b.inv_depth &&
+                        a.intensity == b.intensity)
+                << "round " << round << " mesh " << m << " vertex " << i;
+        }
+    }
+    ASSERT_EQ(fast_frame.pixel_store, plain_frame.pixel_store) << "round " << round;
+    ASSERT_EQ(fast_frame.depth_store, plain_frame.depth_store) << "round " << round;
+}
+
+TEST(RenderSceneDifferential, RandomScenes) {
+    init_sine_table();
+    Random r(2024);
+    for (int round = 0; round < 400; ++round) {
+        const std::vector<MeshData> meshes = random_meshes(r);
+        Scene values = demo_scene_values();
+        if (r.chance(20)) values.width = r.in(1, 64), values.height = r.in(1, 64);
+        const ScreenVertex fill{r.any(), r.any(), r.any(), r.any(), r.any()};
+        OwnedScene plain(meshes, values, fill), fast(meshes, values, fill);
+        TestFrame plain_frame(values.width, values.height), fast_frame(values.width, values.height);
+        for (int frame = 0; frame < 3; ++frame) {
+            randomise_view(r, plain.scene);
+            fast.camera = plain.camera;
+            fast.light = plain.light;
+            fast.scene.model_size = plain.scene.model_size;
+            fast.scene.ambient = plain.scene.ambient;
+            fast.scene.centre_x = plain.scene.centre_x;
+            fast.scene.centre_y = plain.scene.centre_y;
+            fast.scene.y_scale = plain.scene.y_scale;
+            render_scene_reference(plain.scene, plain_frame.pixels(), plain_frame.depth());
+            render_scene(fast.scene, fast_frame.pixels(), fast_frame.depth());
+            expect_same(plain, fast, plain_frame, fast_frame, round);
+            if (HasFatalFailure()) return;
+        }
+        EXPECT_TRUE(fast_frame.guards_intact());
+    }
+}
+
+TEST(RenderSceneDifferential, SmoothMeshThroughTheDemoMotion) {
+    init_sine_table();
+    const std::vector<MeshData> meshes{ellipsoid(40, 38, 650, 475, 475)};
+    OwnedScene plain(meshes), fast(meshes);
+    for (int32_t tick = 0; tick < 1024; tick += 7) {
+        TestFrame plain_frame(320, 200), fast_frame(320, 200);
+        animate_like_demo(plain.scene, tick);
+        animate_like_demo(fast.scene, tick);
+        render_scene_reference(plain.scene, plain_frame.pixels(), plain_frame.depth());
+        render_scene(fast.scene, fast_frame.pixels(), fast_frame.depth());
+        expect_same(plain, fast, plain_frame, fast_frame, tick);
+        if (HasFatalFailure()) return;
+        ASSERT_GT(fast_frame.lit_count(), 12000u) << tick;
+    }
+}
+
+}  // namespace
