@@ -96,9 +96,9 @@ std::vector<Ring> make_rings() {
     rings.push_back({0.0, stalk_crown * 0.9, stalk_ridge, 0.0, thin_ring});
     rings.push_back({0.003, radius_at(0.003), stalk_ridge, 0.0, thin_ring});
     add_span(rings, 0.003, stalk_end, 5, thin_ring);
-    add_span(rings, stalk_end, shoulder_end, 9, body_ring);
-    add_span(rings, shoulder_end, taper_start, 13, body_ring);
-    add_span(rings, taper_start, 0.90, 8, body_ring);
+    add_span(rings, stalk_end, shoulder_end, 12, body_ring);
+    add_span(rings, shoulder_end, taper_start, 20, body_ring);
+    add_span(rings, taper_start, 0.90, 12, body_ring);
     add_span(rings, 0.90, knob_start, 5, thin_ring);
     // The knob: a small wrinkled dome past the pinch.
     constexpr int knob_rings = 6;
