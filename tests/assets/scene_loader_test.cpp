@@ -316,13 +316,18 @@ TEST(SceneLoader, RefusesDamagedFilesWithTheirOwnCodes) {
          [](SceneFile& f) { f.meshes[1].normals.pop_back(); }},
         {"camera chunk of 28 bytes", scene_error_bad_count, nullptr,
          [](Bytes& b, At at) { put_u32(b, at.cameras[2] + 4, 28); }},
-        {"face index at vertex_count", scene_error_face_index,
+        // Each corner on its own: the second mesh has two vertices.
+        {"first corner at vertex_count", scene_error_face_index,
+         [](SceneFile& f) {
+             f.meshes[1].faces.push_back({2, 0, 1});
+         }},
+        {"third corner at vertex_count", scene_error_face_index,
          [](SceneFile& f) {
              f.meshes[1].faces.push_back({0, 1, 2});
          }},
-        {"face index 2^32 - 1", scene_error_face_index,
+        {"second corner 2^32 - 1", scene_error_face_index,
          [](SceneFile& f) {
-             f.meshes[0].faces.push_back({0xffffffffu, 0, 0});
+             f.meshes[0].faces.push_back({0, 0xffffffffu, 0});
          }},
         {"no mesh", scene_error_no_mesh, [](SceneFile& f) { f.meshes.clear(); }},
         {"first mesh without vertices", scene_error_no_vertex,
