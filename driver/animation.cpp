@@ -22,6 +22,7 @@ bool complete_scene(Scene& scene) {
     scene.y_scale = 27306;
     if (scene.camera_count == 0) {
         scene.camera_count = 1;
+        delete[] scene.cameras;  // the loader's empty array (or null)
         scene.cameras = new Camera[1]{};
     }
     scene.light = new Light{};

@@ -1,0 +1,61 @@
+// BM_Frame: the whole frame function on the demo's real data, over 70 clock
+// settings spread evenly before and after the music's start. Compare with
+// BM_FloorMemset (512,000 bytes) from the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/demo_data.h"
+#include "driver/frame.h"
+#include "platform/console/ptc.h"
+#include "render/fixed_point.h"
+#include "render/wrap.h"
+
+namespace {
+
+// 35 frames before the start (order 0) and 35 after it, 20 ticks apart, the
+// later ones walking through orders 1..8 and the row bit.
+std::vector<FrameClocks> spread_clocks() {
+    constexpr int32_t start = 700;
+    std::vector<FrameClocks> clocks;
+    for (int i = 0; i < 70; ++i) {
+        FrameClocks c{};
+        c.tick = 20 * i;
+        if (c.tick >= start) {
+            c.music_start_tick = start;
+            c.music_position = (static_cast<uint32_t>(i) << 16) | static_cast<uint32_t>(1 + i % 8);
+        }
+        c.layer_tick = wrap::sub(c.tick, c.music_start_tick);
+        clocks.push_back(c);
+    }
+    return clocks;
+}
+
+void BM_Frame(benchmark::State& state) {
+    init_sine_table();
+    LayerImages images{};
+    Scene scene{};
+    if (load_layer_images(FP_DATA_DIR, images) != 0 || load_demo_scene(FP_DATA_DIR, scene) != 0) {
+        state.SkipWithError("the demo's data files are not in " FP_DATA_DIR " (build the data first)");
+        return;
+    }
+    const std::vector<FrameClocks> clocks = spread_clocks();
+    ptc::Surface surface(frame_width, frame_height, ptc::Format(32, 0xff0000, 0xff00, 0xff, 0));
+    auto depth_buffer = std::make_unique<uint32_t[]>(frame_pixels);
+    size_t next = 0;
+    for (auto _ : state) {
+        compose_frame(surface, depth_buffer.get(), scene, images, clocks[next]);
+        benchmark::DoNotOptimize(surface.lock());
+        surface.unlock();
+        next = next + 1 == clocks.size() ? 0 : next + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+    free_scene(scene);
+    free_layer_images(images);
+}
+BENCHMARK(BM_Frame);
+
+}  // namespace
