@@ -18,6 +18,7 @@ const Subcommand subcommands[] = {
     {"title", run_title, "title [--fonts DIR] OUT.raw"},
     {"scroller", run_scroller, "scroller [--fonts DIR] OUT.raw"},
     {"credits", run_credits, "credits [--fonts DIR] OUT.raw"},
+    {"compose", run_compose, "compose OUT.it"},
 };
 
 int usage() {

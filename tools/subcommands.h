@@ -7,3 +7,6 @@ int run_banana(int argc, char** argv);
 int run_title(int argc, char** argv);
 int run_scroller(int argc, char** argv);
 int run_credits(int argc, char** argv);
+
+// tools/music: the demo's song.
+int run_compose(int argc, char** argv);
