@@ -8,6 +8,7 @@
 #include <new>
 
 #include "driver/background.h"
+#include "music/audio_library.h"
 #include "platform/console/ptc.h"
 #include "render/fixed_point.h"
 
@@ -39,6 +40,10 @@ int run_demo(bool windowed) {
         }
         ptc::Surface surface(console.width(), console.height(), format);
 
+        // Ends the process (exit code 4, no file left) when the library cannot be had.
+        load_audio_library();
+        [[maybe_unused]] const uint32_t music = start_music();  // 0: no module, no sound
+
         timer.start();
 
         while (!console.key()) {
@@ -51,12 +56,16 @@ int run_demo(bool windowed) {
             console.update();
         }
 
+        audio_entry_points.BASS_Free();
+        unload_audio_library();
         console.close();
         return 0;
     } catch (const ptc::DynamicError& e) {
+        close_audio_library();  // the music may have started: stop it, delete its file
         e.error().report();
         return display_error_exit_code;
     } catch (const std::bad_alloc&) {
+        close_audio_library();
         std::fprintf(stderr, "out of memory\n");
         return display_error_exit_code;
     }
