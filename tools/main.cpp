@@ -14,6 +14,7 @@ struct Subcommand {
 
 const Subcommand subcommands[] = {
     // One line per subcommand, declared in tools/subcommands.h.
+    {"frame", run_frame_tool, "frame [--data DIR] --tick N --position P --start-tick M --out FILE"},
     {"banana", run_banana, "banana OUT.3dr"},
     {"title", run_title, "title [--fonts DIR] OUT.raw"},
     {"scroller", run_scroller, "scroller [--fonts DIR] OUT.raw"},
