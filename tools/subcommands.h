@@ -11,5 +11,8 @@ int run_credits(int argc, char** argv);
 // tools/music: the demo's song.
 int run_compose(int argc, char** argv);
 
+// tools/mo3: IT or XM to MO3.
+int run_mo3(int argc, char** argv);
+
 // tools/frame: one frame of the demo to a file.
 int run_frame_tool(int argc, char** argv);

@@ -73,6 +73,8 @@ Module it_basic() {
     a.rows[12] = {fx('F', 0x10), note(tracker::note_cut, 0), vol('c', 5)};
     a.rows[16] = {note(59, 1, 'v', 64, 'S', 0xC2), note(40, 2, 'b', 4), note(tracker::note_off, 0)};
     a.rows[20] = {vol('e', 3), vol('f', 2), note(54, 3, 'v', 32, 'X', 0x40)};
+    a.rows[22][2] = vol('e', 3);
+    a.rows[23][2] = vol('f', 2);
     a.rows[24][0] = note(61, 2, 'v', 40, 'K', 0x03);
     a.rows[26][1] = note(49, 1, 'v', 50, 'L', 0x20);
     a.rows[28][2] = note(tracker::note_fade, 0, 0, 0, 'A', 0x03);
@@ -92,7 +94,7 @@ Module it_jumps() {
     m.name = "it jumps";
     m.channels = 2;
     m.global_volume = 100;
-    m.mix_volume = 80;
+    m.mix_volume = 30;
     m.channel_volume[1] = 40;
     m.channel_pan[0] = 0;
     m.channel_pan[1] = 64;
@@ -174,6 +176,7 @@ Module xm_basic() {
     a.rows[2] = {fx('A', 0x02), fx('1', 0x04), fx('4', 0x46), vol('d', 2)};
     a.rows[4] = {note(tracker::note_off, 0), fx('2', 0x03), note(44, 0, 0, 0, '3', 0x0F), vol('p', 9)};
     a.rows[8] = {note(52, 1, 'v', 60, 'C', 0x20), note(30, 2, 'u', 3), vol('h', 5), note(61, 1, 'g', 4)};
+    a.rows[9][1] = vol('h', 6);
     a.rows[12] = {fx('F', 0x03), fx('F', 0x90), fx('E', 0xC3), fx('K', 0x02)};
     a.rows[16] = {note(40, 1, 'a', 2), note(41, 2, 'b', 3), note(42, 1, 'c', 4), note(43, 2, 'l', 5)};
     a.rows[20] = {vol('r', 6), fx('7', 0x34), fx('5', 0x02), fx('6', 0x20)};

@@ -1,0 +1,84 @@
+// Writes MO3 files: the container around the packed music data and the
+// sample blocks.
+#include "tools/mo3/mo3_file.h"
+
+#include <cstring>
+
+#include "tools/mo3/mo3_music.h"
+#include "tools/mo3/mo3_sample.h"
+#include "tools/module/bytes.h"
+#include "tools/module/it_file.h"
+#include "tools/module/xm_file.h"
+
+namespace mo3 {
+
+namespace {
+
+SampleBlock code_sample(const tracker::Sample& s, SampleChoice choice) {
+    SampleBlock block;
+    block.bytes = raw_sample_bytes(s.pcm, s.sixteen_bit);
+    if (choice == SampleChoice::raw || s.pcm.empty()) return block;
+    std::vector<uint8_t> delta = delta_encode(s.pcm, s.sixteen_bit);
+    if (choice == SampleChoice::delta || delta.size() < block.bytes.size()) {
+        block.coding = SampleCoding::delta;
+        block.bytes = std::move(delta);
+    }
+    return block;
+}
+
+}  // namespace
+
+std::string write_mo3(const tracker::Module& m, const Mo3Options& options, std::vector<uint8_t>& out,
+                      Mo3Report* report) {
+    std::vector<SampleBlock> blocks;
+    Mo3Report r;
+    for (const tracker::Sample& s : m.samples) {
+        blocks.push_back(code_sample(s, options.samples));
+        r.sample_bytes += blocks.back().bytes.size();
+        r.raw_sample_bytes += s.pcm.size() * (s.sixteen_bit ? 2 : 1);
+        if (blocks.back().coding == SampleCoding::delta) ++r.delta_samples;
+    }
+    MusicData music;
+    std::string problem = mo3_music_data(m, blocks, music);
+    if (!problem.empty()) return problem;
+    std::vector<uint8_t> packed = mo3_pack(music.bytes, options.pack);
+
+    out.clear();
+    tracker::ByteWriter w{out};
+    w.text("MO3", 3);
+    w.u8(5);
+    w.u32(static_cast<uint32_t>(music.bytes.size()));
+    w.u32(static_cast<uint32_t>(packed.size()));
+    out.insert(out.end(), packed.begin(), packed.end());
+    for (const SampleBlock& b : blocks) out.insert(out.end(), b.bytes.begin(), b.bytes.end());
+
+    r.music_bytes = music.bytes.size();
+    r.packed_music_bytes = packed.size();
+    r.file_bytes = out.size();
+    r.tracks = music.tracks;
+    if (report) *report = r;
+    return "";
+}
+
+std::string read_module(const uint8_t* data, size_t size, tracker::Module& out) {
+    if (size >= 4 && std::memcmp(data, "IMPM", 4) == 0) return tracker::read_it(data, size, out);
+    if (size >= 17 && std::memcmp(data, "Extended Module: ", 17) == 0)
+        return tracker::read_xm(data, size, out);
+    return "neither an IT nor an XM file";
+}
+
+std::string convert_to_mo3(const std::string& in_path, const std::string& out_path, const Mo3Options& options,
+                           Mo3Report& report) {
+    std::vector<uint8_t> bytes;
+    if (!tracker::read_whole_file(in_path, bytes)) return "cannot read " + in_path;
+    tracker::Module m;
+    std::string problem = read_module(bytes.data(), bytes.size(), m);
+    if (!problem.empty()) return in_path + ": " + problem;
+    std::vector<uint8_t> mo3;
+    problem = write_mo3(m, options, mo3, &report);
+    if (!problem.empty()) return in_path + ": " + problem;
+    if (!tracker::write_whole_file(out_path, mo3)) return "cannot write " + out_path;
+    return "";
+}
+
+}  // namespace mo3

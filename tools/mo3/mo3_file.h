@@ -1,0 +1,48 @@
+// MO3 files: a Module (IT sample mode or XM) written as a version 5 MO3 file,
+// its music data LZ-compressed and each sample stored raw or delta-coded.
+//
+// Contract:
+// - write_mo3 refuses, with one line saying what, whatever mo3_music_data
+//   refuses (see tools/mo3/mo3_music.h); it then writes nothing. Results are
+//   "" on success.
+// - convert_to_mo3 reads an IT or XM file (told apart by its magic), writes
+//   the MO3 file and fills `report`. Pure apart from the two files; any thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/mo3/mo3_lz.h"
+#include "tools/module/module.h"
+
+namespace mo3 {
+
+enum class SampleChoice { raw, delta, smallest };
+
+struct Mo3Options {
+    PackMode pack = PackMode::optimal;
+    SampleChoice samples = SampleChoice::smallest;
+};
+
+struct Mo3Report {
+    size_t music_bytes = 0;         // decompressed music data
+    size_t packed_music_bytes = 0;  // as stored
+    size_t sample_bytes = 0;        // all sample blocks
+    size_t raw_sample_bytes = 0;    // the same samples as raw PCM
+    size_t file_bytes = 0;
+    int tracks = 0;
+    int delta_samples = 0;
+};
+
+std::string write_mo3(const tracker::Module& m, const Mo3Options& options, std::vector<uint8_t>& out,
+                      Mo3Report* report = nullptr);
+
+// Reads IT or XM bytes into a module.
+std::string read_module(const uint8_t* data, size_t size, tracker::Module& out);
+
+std::string convert_to_mo3(const std::string& in_path, const std::string& out_path, const Mo3Options& options,
+                           Mo3Report& report);
+
+}  // namespace mo3

@@ -1,0 +1,45 @@
+// The MO3 music data: a Module's song, patterns (as shared tracks),
+// instruments and sample headers in the decompressed layout that MO3 files
+// hold, before compression.
+//
+// Contract:
+// - mo3_music_data builds the data for an IT (sample mode) or XM module that
+//   check_module accepts. It refuses, with one line saying what and where,
+//   anything the MO3 reader would play differently: effects that it folds into
+//   the volume column of a cell whose volume column is empty (IT Gxx/Hxy/Xxx
+//   with those values, Kxx/Lxx; XM 3xx/8xx with a low nibble 0, Cxx up to 64),
+//   effects without an MO3 form (XM I, J, M, N, O, Q, S, U, V, W, Y, Z and X
+//   other than X1x/X2x), IT mix volumes that the MO3 header cannot hold,
+//   auto-vibrato, and more than 64 channels.
+// - `codings` gives, per sample, how its data is stored: the sample header's
+//   compression field and size follow it.
+// - Pure function; any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/module/module.h"
+
+namespace mo3 {
+
+enum class SampleCoding { raw, delta };
+
+struct SampleBlock {
+    SampleCoding coding = SampleCoding::raw;
+    std::vector<uint8_t> bytes;  // as stored after the music data
+};
+
+struct MusicData {
+    std::vector<uint8_t> bytes;
+    int tracks = 0;
+};
+
+std::string mo3_music_data(const tracker::Module& m, const std::vector<SampleBlock>& samples, MusicData& out);
+
+// The MO3 header's mix-volume byte for an IT mix volume, or false if none
+// gives exactly that volume.
+bool mo3_mix_volume(uint8_t it_mix_volume, int8_t& out);
+
+}  // namespace mo3
