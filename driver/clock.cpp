@@ -21,6 +21,8 @@ void advance_clocks(FrameClocks& clocks, double seconds, uint32_t music_position
 
 void update_clock(FrameClocks& clocks, const ptc::Timer& timer, uint32_t music) {
     const double seconds = timer.time();
-    const uint32_t position = audio_entry_points.BASS_ChannelGetPosition(music);
+    // A library without the entry point cannot be asked: the music stays at order 0.
+    const AudioChannelGetPositionFn position_of = audio_entry_points.BASS_ChannelGetPosition;
+    const uint32_t position = position_of != nullptr ? position_of(music) : 0;
     advance_clocks(clocks, seconds, position);
 }

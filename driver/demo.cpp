@@ -7,7 +7,9 @@
 #include <memory>
 #include <new>
 
-#include "driver/background.h"
+#include "driver/clock.h"
+#include "driver/demo_data.h"
+#include "driver/frame.h"
 #include "music/audio_library.h"
 #include "platform/console/ptc.h"
 #include "render/fixed_point.h"
@@ -16,6 +18,11 @@ namespace {
 
 constexpr int32_t width = 320;
 constexpr int32_t height = 200;
+
+// Live for the whole process and are never released: static, so that they
+// stay reachable after run_demo returns.
+LayerImages images;
+Scene scene;
 
 }  // namespace
 
@@ -28,8 +35,11 @@ int run_demo(bool windowed) {
         ptc::Format format(32, 0xff0000, 0xff00, 0xff, 0);
         ptc::Timer timer;
 
+        // A refused image or scene ends the program before any window opens.
+        if (const int code = load_layer_images("", images); code != 0) return code;
         init_sine_table();
         auto depth_buffer = std::make_unique<uint32_t[]>(width * height);
+        if (const int code = load_demo_scene("", scene); code != 0) return code;
 
         console.option("DirectX");
         console.option(windowed ? "windowed output" : "default output");
@@ -42,16 +52,14 @@ int run_demo(bool windowed) {
 
         // Ends the process (exit code 4, no file left) when the library cannot be had.
         load_audio_library();
-        [[maybe_unused]] const uint32_t music = start_music();  // 0: no module, no sound
+        const uint32_t music = start_music();  // 0: no module, no sound
+        FrameClocks clocks{};
 
         timer.start();
 
         while (!console.key()) {
-            surface.clear();
-            std::memset(depth_buffer.get(), 0, sizeof(uint32_t) * width * height);
-            uint32_t* pixels = surface.lock();
-            draw_background(pixels, 0, 0);
-            surface.unlock();
+            update_clock(clocks, timer, music);
+            compose_frame(surface, depth_buffer.get(), scene, images, clocks);
             surface.copy(console);
             console.update();
         }
