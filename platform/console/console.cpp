@@ -65,9 +65,18 @@ void destroy_video(Console::Impl& c) {
 
 }  // namespace
 
-Console::Console() : impl_(std::make_unique<Impl>()) {}
+// The event subsystem starts with the console so that SIGINT and SIGTERM turn
+// into a quit request (seen by the next key test) from the very start, not
+// only once the window is open.
+Console::Console() : impl_(std::make_unique<Impl>()) {
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) fail("cannot start the event queue");
+    impl_->events_started = true;
+}
 
-Console::~Console() { close(); }
+Console::~Console() {
+    close();
+    if (impl_->events_started) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
 
 void Console::option(const std::string& text) {
     if (text == "windowed output")
@@ -93,7 +102,8 @@ void Console::open(const std::string& title, int width, int height, const Format
     if (headless_driver_not_asked_for(SDL_GetCurrentVideoDriver())) {
         destroy_video(c);
         throw DynamicError(
-            Error("There is no display: set DISPLAY (X) or WAYLAND_DISPLAY to a running display server."));
+            Error("There is no display: no X or Wayland display could be reached (check DISPLAY or "
+                  "WAYLAND_DISPLAY)."));
     }
 
     SDL_Rect desktop{0, 0, 640, 480};
@@ -141,8 +151,6 @@ int Console::width() const { return impl_->width; }
 int Console::height() const { return impl_->height; }
 
 bool Console::key() {
-    Impl& c = *impl_;
-    if (!c.video_started) return false;
     SDL_PumpEvents();
     // Nothing but key presses and the quit request (window closed, SIGINT,
     // SIGTERM) matters; drop the rest so the queue never fills. Both stay
