@@ -248,7 +248,16 @@ tracker::Sample make_lead() {
         }
         x[i] = v * std::min(1.0, t / 0.004);
     }
-    tracker::Sample s = tonal("lead", x, cycles + 0.5, loop, true);
+    // The pitch heard is the oscillators' mean weighted by their power, which
+    // the square (odd harmonics only, quieter) has less of.
+    double saw_power = 0, square_power = 0;
+    for (int h = 1; h <= 30; ++h) {
+        double g = low_pass_gain(h, 7.0) / h;
+        saw_power += g * g;
+        if (h & 1) square_power += 0.64 * g * g;
+    }
+    double mean_cycles = cycles + square_power / (saw_power + square_power);
+    tracker::Sample s = tonal("lead", x, mean_cycles, loop, true);
     s.vibrato_speed = 10;
     s.vibrato_depth = 4;
     s.vibrato_rate = 40;
