@@ -7,7 +7,9 @@
 
 #include <string>
 
-// The library's handle, or null when it cannot be loaded.
+// The library's handle, or null when it cannot be loaded: an empty path, a
+// file that is not a whole ELF object (cut short, say: checked before dlopen,
+// which would crash on it), or whatever dlopen refuses.
 void* load_library(const std::string& path);
 // The address of the exported `name`, or null.
 void* library_symbol(void* library, const char* name);

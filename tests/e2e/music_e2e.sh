@@ -1,0 +1,155 @@
+#!/bin/sh
+# End-to-end runs of the music start-up and shutdown: music_e2e.sh CASE.
+# Environment: PROBE_DIR (music_probe and its test builds, music_disk_check),
+# DEMO (the fixedpoint program), DATA_DIR (its data files).
+# Each run gets a private TMPDIR; after every run no "bas" file may be left.
+# Exit 0 pass, 1 fail, 77 skip.
+set -u
+case_name=$1
+work=$(mktemp -d)
+chmod 755 "$work"
+mkdir "$work/tmp" "$work/run"
+trap 'rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=dummy
+
+fail() { echo "FAIL: $*"; exit 1; }
+skip() { echo "SKIP: $*"; exit 77; }
+
+no_bas_left() {
+    left=$(ls "$1" | grep '^bas' || true)
+    [ -z "$left" ] || fail "left behind in the temporary directory: $left"
+}
+
+# expect_failure RC OUT MESSAGE: exit code 4 and exactly the message on stdout.
+expect_failure() {
+    [ "$1" -eq 4 ] || fail "exit code $1, expected 4 (output: $2)"
+    [ "$2" = "$3" ] || fail "printed '$2', expected '$3'"
+}
+
+probe() {
+    TMPDIR="$work/tmp" "$PROBE_DIR/$1" "$2" "${3:-normal}" 2>"$work/stderr"
+}
+
+advances() {
+    echo "$1" | grep -q '^handle [1-9]' || fail "the music did not load: $1"
+    echo "$1" | grep -Eq '^position [0-9]+ [1-9]' || fail "the position never left the start: $1"
+}
+
+need_data() {
+    [ -x "$DEMO" ] || skip "no demo program at $DEMO"
+    for f in titolo.raw scroll.raw creds.raw banana.3dr; do
+        [ -f "$DATA_DIR/$f" ] || skip "the demo's data file $f is not built in $DATA_DIR"
+        cp "$DATA_DIR/$f" "$work/run/"
+    done
+    chmod -R a+rX "$work/run"
+}
+
+now() { date +%s.%N; }
+
+# wait_for CONDITION SECONDS: polls a shell condition every 50 ms.
+wait_for() {
+    tries=$(($2 * 20))
+    while [ $tries -gt 0 ]; do
+        if eval "$1"; then return 0; fi
+        sleep 0.05
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+case $case_name in
+normal_end)
+    out=$(probe music_probe 1500)
+    rc=$?
+    [ $rc -eq 0 ] || fail "exit code $rc"
+    advances "$out"
+    no_bas_left "$work/tmp"
+    ;;
+close_path)
+    # The display-error way out after the music started.
+    out=$(probe music_probe 300 close)
+    rc=$?
+    [ $rc -eq 1 ] || fail "exit code $rc"
+    no_bas_left "$work/tmp"
+    ;;
+no_resource)
+    out=$(probe music_probe_bare 0)
+    expect_failure $? "$out" "Error: Can't get the BASS.DLL resource"
+    no_bas_left "$work/tmp"
+    ;;
+damaged_resource)
+    out=$(probe music_probe_damaged 0)
+    expect_failure $? "$out" "Error: Can't load BASS.DLL"
+    no_bas_left "$work/tmp"
+    ;;
+no_audio_device)
+    out=$(SDL_AUDIODRIVER=no-such-driver probe music_probe 1500)
+    rc=$?
+    [ $rc -eq 0 ] || fail "exit code $rc"
+    advances "$out"
+    no_bas_left "$work/tmp"
+    ;;
+demo_disk_audio)
+    need_data
+    cd "$work/run" || exit 1
+    start=$(now)
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" TMPDIR="$work/tmp" "$DEMO" >"$work/stdout" 2>&1 &
+    pid=$!
+    # Two seconds of 44.1 kHz 16-bit stereo.
+    wait_for '[ -f "$work/audio.raw" ] && [ $(stat -c %s "$work/audio.raw") -ge 352800 ]' 30 ||
+        { kill $pid; fail "no audio written: $(cat "$work/stdout")"; }
+    ls "$work/tmp" | grep -q '^bas' || { kill $pid; fail "no library file while the demo runs"; }
+    kill -TERM $pid
+    wait $pid
+    rc=$?
+    run=$(echo "$(now) - $start" | bc)
+    [ $rc -eq 0 ] || fail "exit code $rc after SIGTERM: $(cat "$work/stdout")"
+    no_bas_left "$work/tmp"
+    "$PROBE_DIR/music_disk_check" "$work/audio.raw" "$run" || fail "the audio written"
+    ;;
+demo_no_audio_device)
+    need_data
+    cd "$work/run" || exit 1
+    SDL_AUDIODRIVER=no-such-driver SDL_VIDEO_DUMMY_SAVE_FRAMES=1 TMPDIR="$work/tmp" "$DEMO" >"$work/stdout" 2>&1 &
+    pid=$!
+    wait_for '[ $(ls | grep -c "\.bmp$") -ge 10 ]' 30 || { kill $pid; fail "no frames: $(cat "$work/stdout")"; }
+    kill -TERM $pid
+    wait $pid
+    rc=$?
+    [ $rc -eq 0 ] || fail "exit code $rc: $(cat "$work/stdout")"
+    no_bas_left "$work/tmp"
+    ;;
+demo_unwritable_tmpdir)
+    [ "$(id -u)" -eq 0 ] || skip "needs root to run the demo as nobody"
+    command -v setpriv >/dev/null || skip "no setpriv"
+    need_data
+    as_nobody="setpriv --reuid=65534 --regid=65534 --clear-groups"
+    $as_nobody test -x "$DEMO" || skip "nobody cannot run $DEMO"
+    chmod 755 "$work/tmp"
+    cd "$work/run" || exit 1
+    out=$($as_nobody env TMPDIR="$work/tmp" "$DEMO" 2>"$work/stderr")
+    expect_failure $? "$out" "Error: Can't write BASS.DLL"
+    no_bas_left "$work/tmp"
+    ;;
+demo_noexec_tmpdir)
+    [ "$(id -u)" -eq 0 ] || skip "needs root to mount a noexec directory"
+    command -v unshare >/dev/null || skip "no unshare"
+    need_data
+    cd "$work/run" || exit 1
+    # In a mount namespace of its own, so the mount goes away with the run.
+    unshare --mount --propagation private sh -c '
+        mount -t tmpfs -o noexec,size=64m tmpfs "$1" || exit 77
+        TMPDIR="$1" "$2" >"$3/stdout" 2>"$3/stderr"
+        echo $? >"$3/rc"
+        ls "$1" >"$3/left"' sh "$work/tmp" "$DEMO" "$work"
+    [ $? -eq 77 ] && skip "cannot mount a noexec tmpfs here"
+    expect_failure "$(cat "$work/rc")" "$(cat "$work/stdout")" "Error: Can't load BASS.DLL"
+    left=$(grep '^bas' "$work/left")
+    [ -z "$left" ] || fail "left behind on the noexec mount: $left"
+    ;;
+*)
+    echo "unknown case $case_name"
+    exit 2
+    ;;
+esac
+echo "ok: $case_name"
