@@ -20,7 +20,8 @@ const Subcommand subcommands[] = {
     {"scroller", run_scroller, "scroller [--fonts DIR] OUT.raw"},
     {"credits", run_credits, "credits [--fonts DIR] OUT.raw"},
     {"compose", run_compose, "compose OUT.it"},
-    {"mo3", run_mo3, "mo3 IN.it|IN.xm OUT.mo3 [--pack literal|greedy|optimal] [--samples raw|delta|smallest]"},
+    {"mo3", run_mo3,
+     "mo3 IN.it|IN.xm OUT.mo3 [--pack literal|greedy|optimal] [--samples raw|delta|prediction|smallest]"},
 };
 
 int usage() {

@@ -50,6 +50,7 @@ TEST(Mo3Playback, MatchesTheSourceModule) {
         {"optimal, smallest samples", {PackMode::optimal, SampleChoice::smallest}},
         {"literal only, delta samples", {PackMode::literal_only, SampleChoice::delta}},
         {"greedy, raw samples", {PackMode::greedy, SampleChoice::raw}},
+        {"optimal, predicted samples", {PackMode::optimal, SampleChoice::prediction}},
     };
     std::vector<TestSong> songs = it_test_songs();
     for (TestSong& s : xm_test_songs()) songs.push_back(s);

@@ -106,6 +106,10 @@ Module it_jumps() {
     s.has_pan = true;
     s.pan = 20;
     s.c5_speed = 22050;
+    s.vibrato_speed = 12;
+    s.vibrato_depth = 9;
+    s.vibrato_rate = 30;
+    s.vibrato_type = 1;
     Sample t = one_shot_sample(false, 3000, 40);
     t.sustain_loop = true;
     t.sustain_start = 100;

@@ -18,10 +18,15 @@ SampleBlock code_sample(const tracker::Sample& s, SampleChoice choice) {
     SampleBlock block;
     block.bytes = raw_sample_bytes(s.pcm, s.sixteen_bit);
     if (choice == SampleChoice::raw || s.pcm.empty()) return block;
-    std::vector<uint8_t> delta = delta_encode(s.pcm, s.sixteen_bit);
-    if (choice == SampleChoice::delta || delta.size() < block.bytes.size()) {
-        block.coding = SampleCoding::delta;
-        block.bytes = std::move(delta);
+    for (SampleCoding coding : {SampleCoding::delta, SampleCoding::prediction}) {
+        bool forced = (choice == SampleChoice::delta && coding == SampleCoding::delta) ||
+                      (choice == SampleChoice::prediction && coding == SampleCoding::prediction);
+        if (choice != SampleChoice::smallest && !forced) continue;
+        std::vector<uint8_t> bytes = delta_encode(s.pcm, s.sixteen_bit, coding == SampleCoding::prediction);
+        if (forced || bytes.size() < block.bytes.size()) {
+            block.coding = coding;
+            block.bytes = std::move(bytes);
+        }
     }
     return block;
 }
@@ -36,7 +41,7 @@ std::string write_mo3(const tracker::Module& m, const Mo3Options& options, std::
         blocks.push_back(code_sample(s, options.samples));
         r.sample_bytes += blocks.back().bytes.size();
         r.raw_sample_bytes += s.pcm.size() * (s.sixteen_bit ? 2 : 1);
-        if (blocks.back().coding == SampleCoding::delta) ++r.delta_samples;
+        if (blocks.back().coding != SampleCoding::raw) ++r.delta_samples;
     }
     MusicData music;
     std::string problem = mo3_music_data(m, blocks, music);

@@ -19,7 +19,7 @@
 
 namespace mo3 {
 
-enum class SampleChoice { raw, delta, smallest };
+enum class SampleChoice { raw, delta, prediction, smallest };
 
 struct Mo3Options {
     PackMode pack = PackMode::optimal;
@@ -33,7 +33,7 @@ struct Mo3Report {
     size_t raw_sample_bytes = 0;    // the same samples as raw PCM
     size_t file_bytes = 0;
     int tracks = 0;
-    int delta_samples = 0;
+    int delta_samples = 0;  // delta-coded, plain or predicted
 };
 
 std::string write_mo3(const tracker::Module& m, const Mo3Options& options, std::vector<uint8_t>& out,

@@ -288,12 +288,17 @@ void put_sample(ByteWriter& w, const Module& m, const tracker::Sample& s, const 
     if (s.loop) flags |= s.ping_pong ? 0x30 : 0x10;
     if (s.sustain_loop) flags |= s.sustain_ping_pong ? 0x300 : 0x100;
     if (block.coding == SampleCoding::delta) flags |= 0x2000;
+    if (block.coding == SampleCoding::prediction) flags |= 0x4000;
     w.u16(flags);
-    w.zeros(4);  // auto-vibrato
+    // IT auto-vibrato: waveform, sweep (IT's rate), depth, rate (IT's speed)
+    w.u8(it ? s.vibrato_type : 0);
+    w.u8(it ? s.vibrato_rate : 0);
+    w.u8(it ? s.vibrato_depth : 0);
+    w.u8(it ? s.vibrato_speed : 0);
     w.u8(it ? s.global_volume : 64);
     w.u32(s.sustain_loop ? s.sustain_start : 0);
     w.u32(s.sustain_loop ? s.sustain_end : 0);
-    w.u32(block.coding == SampleCoding::delta ? static_cast<uint32_t>(block.bytes.size()) : 0);
+    w.u32(block.coding == SampleCoding::raw ? 0 : static_cast<uint32_t>(block.bytes.size()));
     w.u16(0);
 }
 
@@ -303,8 +308,8 @@ std::string check_coverage(const Module& m) {
     if (m.format == Format::it && !mo3_mix_volume(m.mix_volume, mix))
         return "IT mix volume " + std::to_string(m.mix_volume) + " has no exact MO3 form";
     for (const tracker::Sample& s : m.samples)
-        if (s.vibrato_speed || s.vibrato_depth || s.vibrato_rate || s.vibrato_type)
-            return "sample auto-vibrato has no MO3 form here";
+        if (m.format == Format::it && s.vibrato_type > 2)
+            return "random auto-vibrato plays differently on every load: it has no checked MO3 form";
     return "";
 }
 

@@ -1,8 +1,9 @@
-// MO3 sample coding. Each frame's difference d to the previous frame becomes
+// MO3 sample coding. Each frame's difference d to the expected value becomes
 // u (odd for d >= 0: u = 2d + 1; even below: u = -2d - 2). u is sent as a
 // prefix of groups (value bits, then a "more follows" bit) holding u >> w,
 // then the low w bits of u. The width w follows the size of recent values:
-// w = (w + log2 u) / 2.
+// w = (w + log2 u) / 2. The expected value is the previous frame, or with
+// prediction 2s - s' + d/2 (s, s' the last two frames), clamped to the range.
 #include "tools/mo3/mo3_sample.h"
 
 namespace mo3 {
@@ -51,6 +52,20 @@ uint32_t next_width(uint32_t width, uint32_t u) {
 // Bits per prefix group: 2 for 16-bit samples while the width is small.
 int group_bits(bool sixteen_bit, uint32_t width) { return sixteen_bit && width < 5 ? 2 : 1; }
 
+int wrap_to_sample(int v, bool sixteen_bit) {
+    return sixteen_bit ? static_cast<int16_t>(static_cast<uint16_t>(v))
+                       : static_cast<int8_t>(static_cast<uint8_t>(v));
+}
+
+// What frame i + 1 is expected to be, after frame i was `s` with difference
+// `d`, and frame i - 1 was `before`.
+int expect_next(bool predict, int s, int d, int before, bool sixteen_bit) {
+    if (!predict) return s;
+    int low = sixteen_bit ? -32768 : -128, high = sixteen_bit ? 32767 : 127;
+    int next = 2 * s + (d >> 1) - before;
+    return next < low ? low : next > high ? high : next;
+}
+
 }  // namespace
 
 std::vector<uint8_t> raw_sample_bytes(const std::vector<int16_t>& pcm, bool sixteen_bit) {
@@ -63,19 +78,14 @@ std::vector<uint8_t> raw_sample_bytes(const std::vector<int16_t>& pcm, bool sixt
     return out;
 }
 
-std::vector<uint8_t> delta_encode(const std::vector<int16_t>& pcm, bool sixteen_bit) {
+std::vector<uint8_t> delta_encode(const std::vector<int16_t>& pcm, bool sixteen_bit, bool predict) {
     std::vector<uint8_t> out;
     BitWriter w{out};
     uint32_t width = sixteen_bit ? 8 : 4;
-    int previous = 0;
+    int expected = 0, previous = 0;
     for (int16_t v : pcm) {
-        // The difference, wrapped into the sample's own range.
-        int d = v - previous;
-        if (sixteen_bit) {
-            d = static_cast<int16_t>(static_cast<uint16_t>(d));
-        } else {
-            d = static_cast<int8_t>(static_cast<uint8_t>(d));
-        }
+        int d = wrap_to_sample(v - expected, sixteen_bit);  // the decoder wraps the sum back
+        expected = expect_next(predict, v, d, previous, sixteen_bit);
         previous = v;
         uint32_t u = d >= 0 ? 2u * d + 1 : static_cast<uint32_t>(-2 * d - 2);
         uint32_t prefix = u >> width;
@@ -93,11 +103,11 @@ std::vector<uint8_t> delta_encode(const std::vector<int16_t>& pcm, bool sixteen_
 }
 
 bool delta_decode(const uint8_t* data, size_t size, size_t frames, bool sixteen_bit,
-                  std::vector<int16_t>& out) {
+                  std::vector<int16_t>& out, bool predict) {
     BitReader r{data, size};
     out.assign(frames, 0);
     uint32_t width = sixteen_bit ? 8 : 4;
-    uint32_t previous = 0;
+    int expected = 0, previous = 0;
     for (size_t i = 0; i < frames; ++i) {
         uint32_t u = 0;
         int per_group = group_bits(sixteen_bit, width);
@@ -108,10 +118,11 @@ bool delta_decode(const uint8_t* data, size_t size, size_t frames, bool sixteen_
         for (uint32_t b = 0; b < width; ++b) u = (u << 1) | r.bit();
         if (r.failed) return false;
         uint32_t magnitude = u >> 1;
-        uint32_t d = (u & 1) ? magnitude : ~magnitude;
-        previous += d;
-        out[i] = sixteen_bit ? static_cast<int16_t>(static_cast<uint16_t>(previous))
-                             : static_cast<int8_t>(static_cast<uint8_t>(previous));
+        int d = wrap_to_sample(static_cast<int>((u & 1) ? magnitude : ~magnitude), sixteen_bit);
+        int v = wrap_to_sample(expected + d, sixteen_bit);
+        out[i] = static_cast<int16_t>(v);
+        expected = expect_next(predict, v, d, previous, sixteen_bit);
+        previous = v;
         width = next_width(width, u);
     }
     return true;

@@ -12,7 +12,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: fixedpoint-tools mo3 IN.it|IN.xm OUT.mo3 [--pack literal|greedy|optimal] "
-                 "[--samples raw|delta|smallest]\n");
+                 "[--samples raw|delta|prediction|smallest]\n");
     return 2;
 }
 
@@ -40,6 +40,8 @@ int run_mo3(int argc, char** argv) {
                 options.samples = mo3::SampleChoice::raw;
             else if (v == "delta")
                 options.samples = mo3::SampleChoice::delta;
+            else if (v == "prediction")
+                options.samples = mo3::SampleChoice::prediction;
             else if (v == "smallest")
                 options.samples = mo3::SampleChoice::smallest;
             else
