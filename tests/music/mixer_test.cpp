@@ -4,6 +4,7 @@
 
 #include <libopenmpt/libopenmpt.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -32,7 +33,7 @@ std::vector<uint64_t> order_start_frames(const std::vector<uint8_t>& image, int 
     return starts;
 }
 
-int64_t ns_of_frames(double frames) { return static_cast<int64_t>(frames * 1e9 / rate); }
+int64_t ns_of_frames(double frames) { return std::llround(frames * 1e9 / rate); }
 
 struct DeviceCase {
     const char* name;
@@ -88,6 +89,31 @@ INSTANTIATE_TEST_SUITE_P(Devices, HeardPosition,
                                          DeviceCase{"late_callbacks", 512, 512, 3000000},
                                          DeviceCase{"small_buffer", 64, 128, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The output clock alone: the frame heard is the latest chunk's first frame
+// plus the time since its hand-over, less what is queued; it never runs past
+// the chunk (a stalled output holds) and never below the stream's start.
+TEST(Mixer, HeardFrameFromTheLatestHandOver) {
+    struct Case {
+        uint64_t latency;
+        uint64_t chunks_before;  // 512-frame chunks handed over before the latest
+        double elapsed_frames;   // since the latest hand-over
+        uint64_t expected;
+    } cases[] = {
+        {0, 0, 0, 0},     {0, 3, 100, 1636}, {512, 3, 100, 1124}, {512, 0, 100, 0},
+        {512, 0, 600, 0}, {0, 3, 520, 2048}, {0, 3, 44100, 2048}, {2048, 9, 44100, 3072},
+    };
+    for (const Case& c : cases) {
+        audio::Mixer mixer;
+        mixer.latency_frames = c.latency;
+        std::vector<int16_t> out(512 * 2);
+        for (uint64_t i = 0; i <= c.chunks_before; ++i) audio::mixer_render(mixer, out.data(), 512, 1000);
+        EXPECT_EQ(audio::mixer_heard_frame(mixer, 1000 + ns_of_frames(c.elapsed_frames)), c.expected)
+            << "latency " << c.latency << ", " << c.chunks_before << " chunks, " << c.elapsed_frames
+            << " frames on";
+    }
+    EXPECT_EQ(audio::mixer_heard_frame(audio::Mixer{}, 5000000000), 0u) << "nothing handed over yet";
+}
 
 std::vector<int16_t> render(const std::vector<uint8_t>& image, uint32_t flags, size_t frames) {
     audio::Mixer mixer;
