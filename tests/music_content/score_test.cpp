@@ -85,6 +85,7 @@ struct Tiny {
         song.section_count = 1;
         song.orders = &order;
         song.order_count = 1;
+        song.arp_low = 57;
     }
     std::string perform_into(SectionPlay& out) {
         std::vector<SectionPlay> plays;
@@ -96,7 +97,7 @@ struct Tiny {
 
 TEST(Score, TokensNotesDegreesVolumesAndEcho) {
     Tiny t;
-    // Am for rows 0..31, F for 32..63; the arp's roots lie from a3 (57).
+    // Am for rows 0..31, F for 32..63; the arp's roots lie from a3 (57) up.
     t.section.arp = "c#5 bb4:20 <5 10 ^ . .*2 | .*24 | 1 12 .*30";
     t.section.lead = "a5:50 .*63";
     SectionPlay p;

@@ -211,7 +211,7 @@ const Song song = {
     3,   // echo delay, rows
     40,  // echo volume, percent of the lead
     33,  // bass roots from a1
-    57,  // arpeggio roots from a3
+    53,  // arpeggio roots from f3
     52,
     74,  // the pad between e3 and d5
 };
