@@ -6,6 +6,7 @@
 #include "tests/module/openmpt_render.h"
 #include "tests/module/test_songs.h"
 #include "tools/mo3/mo3_file.h"
+#include "tools/module/bytes.h"
 #include "tools/module/it_file.h"
 #include "tools/module/xm_file.h"
 
@@ -65,4 +66,16 @@ TEST(Mo3Playback, MatchesTheSourceModule) {
             expect_same_playback(source, openmpt_render(file));
         }
     }
+}
+
+// The demo's own song, as the build encodes it.
+TEST(Mo3Playback, OurSongMatchesItsSource) {
+    std::vector<uint8_t> it, packed;
+    ASSERT_TRUE(tracker::read_whole_file(FP_MUSIC_IT_FILE, it));
+    ASSERT_TRUE(tracker::read_whole_file(FP_MUSIC_MO3_FILE, packed));
+    OpenmptRender source = openmpt_render(it);
+    ASSERT_TRUE(source.loaded);
+    EXPECT_TRUE(has_sound(source));
+    EXPECT_LT(packed.size(), it.size());
+    expect_same_playback(source, openmpt_render(packed));
 }
