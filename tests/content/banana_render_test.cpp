@@ -17,7 +17,7 @@ namespace {
 constexpr int width = 320, height = 200;
 
 struct Views {
-    long compared = 0;    // covered pixels of views that lie wholly inside the frame
+    long compared = 0;    // covered pixels over all views
     long mismatched = 0;  // of those, pixels whose nearest surface differs
     double worst = 0.0;   // largest mismatched share of one view
 };
@@ -29,14 +29,6 @@ std::vector<uint32_t> render_depth(Scene& scene, std::vector<Face>& faces) {
     std::vector<uint32_t> pixels(width * height), depth(width * height, 0);
     render_scene(scene, pixels.data(), depth.data());
     return depth;
-}
-
-bool touches_border(const std::vector<uint32_t>& depth) {
-    for (int x = 0; x < width; ++x)
-        if (depth[x] || depth[(height - 1) * width + x]) return true;
-    for (int y = 0; y < height; ++y)
-        if (depth[y * width] || depth[y * width + width - 1]) return true;
-    return false;
 }
 
 // Renders the mesh as given and with every face doubled by its reverse over
@@ -74,7 +66,6 @@ Views compare_views(const std::vector<uint8_t>& file, bool turn_inside_out) {
                 camera.pitch = pitch;
                 camera.distance = distance;
                 const std::vector<uint32_t> both = render_depth(scene, two_sided);
-                if (touches_border(both)) continue;  // clipping is the renderer's business, not the mesh's
                 const std::vector<uint32_t> one = render_depth(scene, one_sided);
                 long covered = 0, mismatched = 0;
                 for (size_t i = 0; i < both.size(); ++i) {
