@@ -18,18 +18,22 @@ BackgroundOffsets background_offsets(int32_t music_start_tick, int32_t layer_tic
 }
 
 // Only the low four bits of x + a and y + b matter, so the sums are taken in
-// uint32_t (same low bits as the wrapped signed sums), and a row's pattern
-// repeats every 16 columns: compute those 16 pixels once, then copy them.
-void draw_background(uint32_t* frame, int32_t music_start_tick, int32_t layer_tick) {
+// uint32_t (same low bits as the wrapped signed sums), and the grey is chosen
+// without branches so the row loop vectorises; the AVX2 clone does eight
+// pixels a step where the machine has it.
+__attribute__((target_clones("avx2", "default"))) void draw_background(uint32_t* frame,
+                                                                       int32_t music_start_tick,
+                                                                       int32_t layer_tick) {
     const BackgroundOffsets o = background_offsets(music_start_tick, layer_tick);
     const uint32_t a = static_cast<uint32_t>(o.a);
     const uint32_t b = static_cast<uint32_t>(o.b);
     for (int32_t y = 0; y < height; ++y) {
         const uint32_t row_bits = static_cast<uint32_t>(y) + b;
-        uint32_t cell[16];
-        for (uint32_t x = 0; x < 16; ++x) cell[x] = grey(((x + a) ^ row_bits) & 15u);
         uint32_t* row = frame + y * width;
-        for (int32_t x = 0; x < width; ++x) row[x] = cell[x & 15];
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t v = ((x + a) ^ row_bits) & 15u;
+            row[x] = (v >= 8 ? 0xffffffu : 0u) | (v == 7 ? 0x070707u : 0u);
+        }
     }
 }
 
