@@ -224,12 +224,14 @@ tracker::Sample make_pluck() {
     return tonal("pluck", x, 1, period, false);
 }
 
-// Lead: a saw and a square, detuned against each other, bright at the onset.
+// Lead: a saw and a square an octave apart in their odd harmonics, with a
+// quieter saw a little sharp for width, bright at the onset.
 tracker::Sample make_lead() {
     constexpr int base_note = 69;  // a4
     constexpr uint32_t period = 73;
-    constexpr int cycles = 128;  // of the saw in one loop; the square makes one more
+    constexpr int cycles = 128;  // of the main voice in one loop; the sharp saw makes one more
     constexpr uint32_t loop = period * cycles;
+    constexpr double sharp_level = 0.3;
     const double rate = period * note_hz(base_note);
     constexpr double settle = 0.08;
     uint32_t frames = whole_loops(settle, rate, loop) + loop;
@@ -238,29 +240,26 @@ tracker::Sample make_lead() {
         double t = i / rate;
         double left = std::max(0.0, 1.0 - t / settle);
         double cutoff = 7.0 + 10.0 * left * left;
-        double saw = two_pi * cycles * (i % loop) / loop;
-        double square = two_pi * (cycles + 1) * (i % loop) / loop;
+        double main = two_pi * cycles * (i % loop) / loop;
+        double sharp = two_pi * (cycles + 1) * (i % loop) / loop;
         double v = 0;
         for (int h = 1; h <= 30; ++h) {
             double g = low_pass_gain(h, cutoff) / h;
-            v += g * std::sin(h * saw);
-            if (h & 1) v += 0.8 * g * std::sin(h * square);
+            v += ((h & 1) ? 1.6 : 1.0) * g * std::sin(h * main) + sharp_level * g * std::sin(h * sharp);
         }
         x[i] = v * std::min(1.0, t / 0.004);
     }
-    // The pitch heard is the oscillators' mean weighted by their power, which
-    // the square (odd harmonics only, quieter) has less of.
-    double saw_power = 0, square_power = 0;
+    // The pitch heard is the voices' mean weighted by their power.
+    double main_power = 0, sharp_power = 0;
     for (int h = 1; h <= 30; ++h) {
         double g = low_pass_gain(h, 7.0) / h;
-        saw_power += g * g;
-        if (h & 1) square_power += 0.64 * g * g;
+        main_power += ((h & 1) ? 2.56 : 1.0) * g * g;
+        sharp_power += sharp_level * sharp_level * g * g;
     }
-    double mean_cycles = cycles + square_power / (saw_power + square_power);
-    tracker::Sample s = tonal("lead", x, mean_cycles, loop, true);
-    s.vibrato_speed = 10;
-    s.vibrato_depth = 4;
-    s.vibrato_rate = 40;
+    tracker::Sample s = tonal("lead", x, cycles + sharp_power / (main_power + sharp_power), loop, true);
+    s.vibrato_speed = 26;  // about 5 Hz at 50 ticks a second
+    s.vibrato_depth = 14;
+    s.vibrato_rate = 80;  // sets in after the onset
     return s;
 }
 

@@ -13,7 +13,8 @@ constexpr const char* four_floor = "x...x...x...x...";
 constexpr const char* backbeat = "....x.......x...";
 constexpr const char* offbeat_hats = "..x...x...x...x.";
 constexpr const char* eighth_hats = "x.X.x.X.x.X.x.X.";
-constexpr const char* bar_crash = "X...............";
+constexpr const char* section_crash =
+    "X...............................................................";  // once, at the start
 
 // Bass figures, one bar each, in chord degrees.
 constexpr const char* offbeat_bass = "^ . 1 . ^ . 1 . ^ . 8 . ^ . 5 .";
@@ -49,7 +50,7 @@ const Section sections[] = {
         four_floor,
         backbeat,
         offbeat_hats,
-        "X...............................................................",
+        section_crash,
         offbeat_bass,
         bar_pad,
         rising_arp,
@@ -87,7 +88,7 @@ const Section sections[] = {
         "x.........x.....",
         backbeat,
         "5.3.5.3.5.3.5.3.",
-        bar_crash,
+        section_crash,
         "1 . . . . . . . 5 . 1 . 8 . . .",
         bar_pad,
         wide_arp,
@@ -119,7 +120,7 @@ const Section sections[] = {
         "4.5.4.5.4.5.4.5."
         "4545454545454545"
         "5656565667676789",
-        bar_crash,
+        section_crash,
         "1 1 8 1 1 1 8 1 1 1 8 1 5 5 8 5",
         bar_pad,
         "1:22 3:22 5:22 8:22 1:22 3:22 5:22 8:22 1:24 3:24 5:24 8:24 1:24 3:24 5:24 8:24 "
@@ -134,7 +135,7 @@ const Section sections[] = {
         four_floor,
         "....X.......x...",
         "x.o.x.o.x.o.x.o.",
-        bar_crash,
+        section_crash,
         octave_bass,
         bar_pad,
         chorus_arp,
@@ -169,7 +170,7 @@ const Section sections[] = {
         "..x...x...x...x."
         "................"
         "................",
-        bar_crash,
+        section_crash,
         "^ . 1 . ^ . 1 . ^ . 8 . ^ . 5 . | ^ . 1 . ^ . 1 . ^ . 8 . ^ . 5 . | 1:32 .*15 | 1:22 .*13 ^ .",
         "x............... x............... x............... 4...............",
         "1:30 5:30 8:30 10:30 12:30 10:30 8:30 5:30 1:26 5:26 8:26 10:26 12:26 10:26 8:26 5:26 "
