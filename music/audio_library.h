@@ -54,7 +54,8 @@ constexpr int audio_failure_exit_code = 4;
 
 void load_audio_library();
 // Opens the default output at 44.1 kHz, loads the carried music image and
-// plays it. Gives the music handle, 0 when the module did not load.
+// plays it. Gives the music handle, 0 when the module did not load (also
+// when the program carries no image).
 uint32_t start_music();
 // Unloads the library and deletes its temporary file; nothing when no library
 // is loaded.

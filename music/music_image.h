@@ -3,8 +3,10 @@
 // Contract: constant bytes for the life of the process. The symbol is global,
 // sized (.size) and exported from the executable, so the audio library can
 // measure the image from its address alone. Linked in through fp_music.
+// The reference is weak: a program that links the music code without the
+// image (a tool that uses the driver) links, and its music_image is null.
 #pragma once
 
 extern "C" {
-extern const unsigned char music_image[];
+extern const unsigned char music_image[] __attribute__((weak));
 }

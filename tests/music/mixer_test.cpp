@@ -81,6 +81,7 @@ TEST_P(HeardPosition, OrderChangesFollowTheModulesTimeline) {
         int64_t heard_ns = ns_of_frames(static_cast<double>(starts[k]));
         EXPECT_NEAR(static_cast<double>(seen_ns[k]), static_cast<double>(heard_ns), 20e6) << "order " << k;
     }
+    audio::mixer_free(mixer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, HeardPosition,
