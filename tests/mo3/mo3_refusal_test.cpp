@@ -1,0 +1,93 @@
+// What the MO3 encoder refuses (instead of writing a file that would play
+// differently), and damaged MO3 files that libopenmpt and our audio library's
+// loader refuse.
+#include <gtest/gtest.h>
+
+#include "platform/audio/mixer.h"
+#include "tests/module/openmpt_render.h"
+#include "tests/module/test_songs.h"
+#include "tools/mo3/mo3_file.h"
+
+using namespace mo3;
+using tracker::Cell;
+using tracker::Module;
+
+namespace {
+
+Module with_cell(Module m, Cell c) {
+    m.patterns[0].rows[1][0] = c;
+    return m;
+}
+
+}  // namespace
+
+TEST(Mo3Writer, RefusesWhatItCannotCarry) {
+    Module it = it_test_songs()[0].module, xm = xm_test_songs()[0].module;
+    struct Case {
+        const char* name;
+        Module module;
+        const char* says;
+    };
+    Module mix = it, vibrato = it, broken = it;
+    mix.mix_volume = 80;
+    vibrato.samples[0].vibrato_type = 3;
+    vibrato.samples[0].vibrato_depth = 4;
+    broken.orders.push_back(77);
+    const Case cases[] = {
+        {"IT G01 alone", with_cell(it, Cell{0, 0, 0, 0, 'G', 0x01}), "volume-column entry"},
+        {"IT H05 alone", with_cell(it, Cell{0, 0, 0, 0, 'H', 0x05}), "volume-column entry"},
+        {"IT X80 alone", with_cell(it, Cell{0, 0, 0, 0, 'X', 0x80}), "volume-column entry"},
+        {"IT K02 alone", with_cell(it, Cell{0, 0, 0, 0, 'K', 0x02}), "volume-column entry"},
+        {"XM 320 alone", with_cell(xm, Cell{0, 0, 0, 0, '3', 0x20}), "volume-column entry"},
+        {"XM C40 alone", with_cell(xm, Cell{0, 0, 0, 0, 'C', 0x40}), "volume-column entry"},
+        {"XM S", with_cell(xm, Cell{0, 0, 0, 0, 'S', 0x01}), "no MO3 form"},
+        {"XM X31", with_cell(xm, Cell{0, 0, 0, 0, 'X', 0x31}), "no MO3 form"},
+        {"IT mix volume 80", mix, "mix volume 80"},
+        {"random auto-vibrato", vibrato, "random auto-vibrato"},
+        {"order past the patterns", broken, "order"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> out;
+        std::string problem = write_mo3(c.module, Mo3Options{}, out);
+        EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+    }
+    // The same values with a volume-column entry beside them are carried.
+    std::vector<uint8_t> out;
+    EXPECT_EQ(write_mo3(with_cell(it, Cell{0, 0, 'v', 30, 'G', 0x01}), Mo3Options{}, out), "");
+    EXPECT_EQ(write_mo3(with_cell(xm, Cell{0, 0, 'v', 30, 'C', 0x40}), Mo3Options{}, out), "");
+}
+
+TEST(Mo3Damaged, RefusedByLibopenmptAndOurAudioLibrary) {
+    std::vector<uint8_t> good;
+    ASSERT_EQ(write_mo3(it_test_songs()[0].module, Mo3Options{}, good), "");
+    auto put_u32 = [](std::vector<uint8_t>& f, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    uint32_t music_size = good[4] | good[5] << 8 | good[6] << 16 | static_cast<uint32_t>(good[7]) << 24;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"version 6", good});
+    cases.back().file[3] = 6;
+    // (A size a few bytes too large decodes a few bytes of junk after the
+    // sample headers, which libopenmpt skips: such a file plays as it should.)
+    cases.push_back({"music size 16 more", good});
+    put_u32(cases.back().file, 4, music_size + 16);
+    cases.push_back({"music size one less", good});
+    put_u32(cases.back().file, 4, music_size - 1);
+    cases.push_back({"music size far beyond", good});
+    put_u32(cases.back().file, 4, 0x7FFFFFF0);
+    cases.push_back({"cut inside the music", std::vector<uint8_t>(good.begin(), good.begin() + 40)});
+
+    audio::Mixer mixer;
+    EXPECT_NE(audio::mixer_load(mixer, good.data(), good.size(), 0), 0u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(openmpt_render(c.file, false).loaded);
+        EXPECT_EQ(audio::mixer_load(mixer, c.file.data(), c.file.size(), 0), 0u);
+    }
+    audio::mixer_free(mixer);
+}
