@@ -11,10 +11,9 @@ namespace {
 
 // Everything a user might want to change about the scroller.
 constexpr const char* scroll_text =
-    "FIXED POINT  *  a 320 x 200 demo where the CPU makes every pixel with integer maths: an XOR grid, "
-    "a banana of a few thousand triangles turned by a sine table, lit per vertex and filled span by span "
-    "with a depth buffer, its colour set by the music  *  greetings to everyone who still counts angles "
-    "in 1024ths of a turn!  *";
+    "FIXED POINT  *  a 320 x 200 demo where the CPU makes every pixel in integer maths: an XOR grid, "
+    "a banana turned by a sine table, lit per vertex, filled span by span into a depth buffer  *  "
+    "greetings to everyone who still counts angles in 1024ths of a turn!  *";
 constexpr const char* scroll_font = "DejaVuSansCondensed-Bold.ttf";
 constexpr int strip_width = 2500;
 constexpr int strip_height = 30;
