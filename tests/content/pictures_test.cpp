@@ -122,6 +122,28 @@ TEST(LayerPicture, RampRefusesColoursItsKeyWouldHide) {
     EXPECT_THROW(add_ramp(credits, {0, 0, 0}, {0, 63, 63}, 1), std::length_error);
 }
 
+TEST(Typeset, DecodesUtf8AndNeverReadsPastTheText) {
+    struct Case {
+        std::string_view text;
+        uint32_t code_point;
+        size_t next;
+    };
+    const Case cases[] = {
+        {"A", 'A', 1},
+        {"\xC3\xA9", 0xE9, 2},
+        {"\xE2\x82\xAC", 0x20AC, 3},
+        {"\xF0\x9F\x8D\x8C", 0x1F34C, 4},
+        {"\xE2\x82", 0xFFFD, 2},  // cut short at the end
+        {"\x80z", 0xFFFD, 1},     // a stray continuation byte
+        {"\xC3z", 0xFFFD, 1},     // a lead byte without its continuation
+    };
+    for (const Case& c : cases) {
+        size_t pos = 0;
+        EXPECT_EQ(next_code_point(c.text, pos), c.code_point) << c.text;
+        EXPECT_EQ(pos, c.next) << c.text;
+    }
+}
+
 TEST(Typeset, MissingFontIsAnError) {
     Font font;
     std::string error;
