@@ -46,6 +46,32 @@ TEST(Score, HarmonyIsConsonant) {
     }
 }
 
+// No two held notes of the bass, the pad, the lead and its echo lie a
+// semitone (or a major seventh, a minor ninth) apart on any row.
+TEST(Score, HeldNotesNeverRubASemitone) {
+    std::vector<SectionPlay> plays;
+    ASSERT_EQ(perform(fixed_point_song(), plays), "");
+    const int held_channels[] = {4, 5, 6, 7, 9, 10};
+    for (size_t s = 0; s < plays.size(); ++s) {
+        int note[channel_count];
+        for (int& n : note) n = silence;
+        for (int row = 0; row < section_rows; ++row) {
+            for (int ch : held_channels)
+                for (const Event& e : plays[s].channels[ch])
+                    if (e.row == row && e.note != volume_only) note[ch] = e.note;
+            for (int a : held_channels) {
+                for (int b : held_channels) {
+                    if (a >= b || note[a] < 0 || note[b] < 0) continue;
+                    int interval = ((note[a] - note[b]) % 12 + 12) % 12;
+                    EXPECT_TRUE(interval != 1 && interval != 11)
+                        << fixed_point_song().sections[s].name << " row " << row << ": channels " << a
+                        << " and " << b;
+                }
+            }
+        }
+    }
+}
+
 TEST(Score, ChordNames) {
     struct Case {
         const char* name;

@@ -221,13 +221,52 @@ bool read_chords(Reader& r, const char* text, std::vector<Chord>& out) {
     return true;
 }
 
-std::vector<Event> echo_of(const Song& song, const std::vector<Event>& lead) {
-    std::vector<Event> out;
+// The note a channel holds at `row` (silence when none).
+int sounding_at(const std::vector<Event>& events, int row) {
+    int note = silence;
+    for (const Event& e : events) {
+        if (e.row > row) break;
+        if (e.note != volume_only) note = e.note;
+    }
+    return note;
+}
+
+bool semitone_apart(int a, int b) {
+    int interval = ((a - b) % 12 + 12) % 12;
+    return interval == 1 || interval == 11;
+}
+
+// The lead again, echo_delay rows later and quieter. An echo note that would
+// sound a semitone (or a major seventh) from the lead, the pad or the bass is
+// stopped on that row: a delay line would smear the chord change.
+std::vector<Event> echo_of(const Song& song, const std::vector<std::vector<Event>>& channels) {
+    const std::vector<Event>& lead = channels[9];
+    std::vector<Event> delayed;
     for (Event e : lead) {
         e.row += song.echo_delay;
         if (e.row >= section_rows) break;
         e.volume = e.volume * song.echo_percent / 100;
-        out.push_back(e);
+        delayed.push_back(e);
+    }
+    std::vector<Event> out;
+    int note = silence;
+    size_t next = 0;
+    for (int row = 0; row < section_rows; ++row) {
+        bool struck = next < delayed.size() && delayed[next].row == row;
+        Event e = struck ? delayed[next++] : Event{row, silence, 0, 0};
+        int heard = struck && e.note != volume_only ? e.note : note;
+        bool clash = false;
+        for (int c : {4, 5, 6, 7, 9}) {
+            int other = sounding_at(channels[c], row);
+            if (heard >= 0 && other >= 0 && semitone_apart(heard, other)) clash = true;
+        }
+        if (clash) {
+            if (note >= 0 || struck) out.push_back({row, silence, 0, 0});
+            note = silence;
+        } else if (struck) {
+            out.push_back(e);
+            if (e.note != volume_only) note = e.note;
+        }
     }
     return out;
 }
@@ -295,7 +334,7 @@ std::string perform(const Song& song, std::vector<SectionPlay>& out) {
             !read_melody(r, "lead", section.lead, play.chord, song.arp_low + 12, mix[lead_track].level, lead,
                          ch[9]))
             return r.error;
-        ch[10] = echo_of(song, ch[9]);
+        ch[10] = echo_of(song, ch);
     }
     return "";
 }

@@ -9,6 +9,9 @@
 //   list is the song's; the last order's pattern ends by jumping back to the
 //   first order, so the song loops (a pattern used elsewhere too is copied for
 //   that). The channels are `channel_tracks`, one track each, the pad on three.
+// - The echo channel repeats the lead `echo_delay` rows later, and falls
+//   silent on any row where it would lie a semitone from the lead, the pad or
+//   the bass.
 // - Notes are MIDI numbers (60 = c4 = the tracker's C-5). The result depends
 //   on the song alone: every run gives the same module.
 #pragma once

@@ -66,8 +66,8 @@ const Section sections[] = {
         rolling_bass,
         bar_pad,
         "1:24 5:24 8:24 10:24 12:24 10:24 8:24 5:24",
-        "e5 . . d5 . . c5 . e5 . a5 . g5 . e5 . | f5 . . . . . e5 . c5 . . a4 c5 . . . "
-        "| g5 . . e5 . . c5 . e5 . g5 . c6 . b5 . | b5 . . . . . a5 . g5 . . . . . ^ .",
+        "e5 . . d5 . . c5 . e5 . a5 . g5 . e5 . | f5 . . . . . g5 . c5 . . a4 c5 . . . "
+        "| g5 . . e5 . . c5 . e5 . g5 . c6 . . . | b5 . . . . . a5 . g5 . . . . . ^ .",
     },
     {
         "answer",  // the theme again, turning toward the dominant
@@ -92,8 +92,8 @@ const Section sections[] = {
         "1 . . . . . . . 5 . 1 . 8 . . .",
         bar_pad,
         wide_arp,
-        "a4 . . . d5 . . . f5 . . . e5 . d5 . | d5 . . . . . b4 . g4 . . . b4 . d5 . "
-        "| e5 . . . g5 . . . c6 . . . b5 . g5 . | a5 . . . . . . . e5 . . . c5 . b4 .",
+        "a4 . . . d5 . . . f5 . . . a5 . f5 . | d5 . . . . . b4 . g4 . . . b4 . d5 . "
+        "| e5 . . . g5 . . . c6 . . . g5 . e5 . | a5 . . . . . . . e5 . . . c5 . . .",
     },
     {
         "breakdown",  // the floor drops away: long bass, soft bells
