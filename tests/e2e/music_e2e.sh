@@ -102,10 +102,23 @@ demo_disk_audio)
     kill -TERM $pid
     wait $pid
     rc=$?
-    run=$(echo "$(now) - $start" | bc)
+    run=$(awk -v a="$start" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }')
     [ $rc -eq 0 ] || fail "exit code $rc after SIGTERM: $(cat "$work/stdout")"
     no_bas_left "$work/tmp"
     "$PROBE_DIR/music_disk_check" "$work/audio.raw" "$run" || fail "the audio written"
+    ;;
+demo_sigint)
+    need_data
+    cd "$work/run" || exit 1
+    # A job started with & ignores SIGINT; give it the default back.
+    SDL_AUDIODRIVER=dummy TMPDIR="$work/tmp" env --default-signal=INT "$DEMO" >"$work/stdout" 2>&1 &
+    pid=$!
+    wait_for 'ls "$work/tmp" | grep -q "^bas"' 30 || { kill $pid; fail "no library file: $(cat "$work/stdout")"; }
+    kill -INT $pid
+    wait $pid
+    rc=$?
+    [ $rc -eq 0 ] || fail "exit code $rc after SIGINT: $(cat "$work/stdout")"
+    no_bas_left "$work/tmp"
     ;;
 demo_no_audio_device)
     need_data
