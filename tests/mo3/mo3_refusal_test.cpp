@@ -33,6 +33,9 @@ TEST(Mo3Writer, RefusesWhatItCannotCarry) {
     vibrato.samples[0].vibrato_type = 3;
     vibrato.samples[0].vibrato_depth = 4;
     broken.orders.push_back(77);
+    Module other_it = it, other_xm = xm;
+    other_it.created_with = 0x0888;
+    other_xm.tracker = "Another Tracker 1.0";
     const Case cases[] = {
         {"IT G01 alone", with_cell(it, Cell{0, 0, 0, 0, 'G', 0x01}), "volume-column entry"},
         {"IT H05 alone", with_cell(it, Cell{0, 0, 0, 0, 'H', 0x05}), "volume-column entry"},
@@ -45,6 +48,8 @@ TEST(Mo3Writer, RefusesWhatItCannotCarry) {
         {"IT mix volume 80", mix, "mix volume 80"},
         {"random auto-vibrato", vibrato, "random auto-vibrato"},
         {"order past the patterns", broken, "order"},
+        {"IT from another tracker", other_it, "tracker"},
+        {"XM from another tracker", other_xm, "tracker"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

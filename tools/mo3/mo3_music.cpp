@@ -302,7 +302,23 @@ void put_sample(ByteWriter& w, const Module& m, const tracker::Sample& s, const 
     w.u16(0);
 }
 
+// Files whose tracker versions name another tracker get that tracker's
+// quirks in libopenmpt, which an MO3 does not get; these versions were checked.
+constexpr uint16_t it_versions_checked_first = 0x0100, it_versions_checked_last = 0x0217;
+const char* const xm_trackers_checked[] = {"", "Fixed Point"};
+
 std::string check_coverage(const Module& m) {
+    if (m.format == Format::it) {
+        for (uint16_t v : {m.created_with, m.compatible_with})
+            if (v < it_versions_checked_first || v > it_versions_checked_last)
+                return "IT file from a tracker (version " + std::to_string(v) +
+                       ") whose quirks an MO3 does not keep";
+    } else {
+        bool checked = false;
+        for (const char* t : xm_trackers_checked) checked = checked || m.tracker == t;
+        if (!checked)
+            return "XM file from another tracker (\"" + m.tracker + "\") whose quirks an MO3 does not keep";
+    }
     if (m.format == Format::it && !m.instruments.empty()) return "IT instrument mode has no MO3 form here";
     int8_t mix;
     if (m.format == Format::it && !mo3_mix_volume(m.mix_volume, mix))

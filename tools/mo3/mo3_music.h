@@ -10,7 +10,9 @@
 //   with those values, Kxx/Lxx; XM 3xx/8xx with a low nibble 0, Cxx up to 64),
 //   effects without an MO3 form (XM I, J, M, N, O, Q, S, U, V, W, Y, Z and X
 //   other than X1x/X2x), IT mix volumes that the MO3 header cannot hold,
-//   and IT random auto-vibrato (no two loads play it alike, so it cannot be checked).
+//   IT random auto-vibrato (no two loads play it alike, so it cannot be checked),
+//   and files whose tracker version (IT) or name (XM) makes libopenmpt apply
+//   another tracker's quirks.
 // - `codings` gives, per sample, how its data is stored: the sample header's
 //   compression field and size follow it.
 // - Pure function; any thread.

@@ -140,7 +140,8 @@ std::string read_it(const uint8_t* data, size_t size, Module& out) {
     uint32_t instruments = r.u16();
     uint32_t samples = r.u16();
     uint32_t patterns = r.u16();
-    r.skip(4);  // tracker versions
+    m.created_with = static_cast<uint16_t>(r.u16());
+    m.compatible_with = static_cast<uint16_t>(r.u16());
     uint32_t flags = r.u16();
     uint32_t special = r.u16();
     m.global_volume = static_cast<uint8_t>(r.u8());

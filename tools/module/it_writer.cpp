@@ -8,8 +8,6 @@ namespace tracker {
 
 namespace {
 
-constexpr uint16_t it_version = 0x0214;  // the file format and tracker version we claim
-
 // The IT volume column: each command is a range of byte values.
 struct VolumeRange {
     char command;
@@ -154,8 +152,8 @@ std::string write_it(const Module& m, std::vector<uint8_t>& out) {
     w.u16(0);
     w.u16(static_cast<uint32_t>(samples));
     w.u16(static_cast<uint32_t>(patterns));
-    w.u16(it_version);
-    w.u16(it_version);
+    w.u16(m.created_with);
+    w.u16(m.compatible_with);
     uint16_t flags = 1;  // stereo
     if (m.linear_slides) flags |= 8;
     if (m.old_effects) flags |= 16;

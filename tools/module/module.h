@@ -118,6 +118,10 @@ struct Module {
     std::string name;                     // IT 25, XM 20 characters are kept
     std::string message;                  // IT song message; lines end with '\r' as IT keeps them
     std::string tracker = "Fixed Point";  // XM tracker field (20 characters)
+    // IT "created with" and "compatible with" versions. Players treat a file by
+    // the tracker these name, so they are kept as read.
+    uint16_t created_with = 0x0214;
+    uint16_t compatible_with = 0x0214;
     int channels = 4;
     uint8_t initial_speed = 6;     // ticks per row
     uint8_t initial_tempo = 125;   // BPM
