@@ -8,10 +8,12 @@ case_name=$1
 work=$(mktemp -d)
 xvfb_pid=""
 demo_pid=""
+wm_pid=""
 title="You can resize this window!"
 
 cleanup() {
     [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
@@ -24,16 +26,17 @@ fail() {
 }
 skip() { echo "SKIP: $*"; exit 77; }
 
-for tool in Xvfb xdotool xwininfo xwd /usr/bin/convert; do
+for tool in Xvfb xdotool xwininfo xprop xwd /usr/bin/convert; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 [ -x "$DEMO" ] || skip "no demo program at $DEMO"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# start_xvfb DEPTH: a 1024x768 screen with a black root, no window manager.
+# start_xvfb DEPTH [SIZE]: a screen (1024x768 unless SIZE) with a black root,
+# no window manager.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 "1024x768x$1" -nolisten tcp -br -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${2:-1024x768}x$1" -nolisten tcp -br -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     deadline=$(($(now_ms) + 10000))
     while [ ! -s "$work/display" ]; do
@@ -43,6 +46,19 @@ start_xvfb() {
     done
     DISPLAY=":$(head -n 1 "$work/display")"
     export DISPLAY
+}
+
+# start_wm: openbox, which full screen needs; returns once it manages the screen.
+start_wm() {
+    command -v openbox >/dev/null 2>&1 || skip "openbox is not installed"
+    openbox --sm-disable >/dev/null 2>&1 &
+    wm_pid=$!
+    deadline=$(($(now_ms) + 10000))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start"
+        [ "$(now_ms)" -lt "$deadline" ] || fail "openbox does not manage the screen"
+        sleep 0.05
+    done
 }
 
 start_demo() {
@@ -121,6 +137,18 @@ window)
     kill "$demo_pid"
     wait_demo_end 5000
     [ "$rc" -eq 0 ] || fail "exit code $rc after SIGTERM"
+    ;;
+fullscreen)
+    # No argument: the whole 1280x720 screen, the frame at 4:3 in the middle.
+    start_xvfb 24 1280x720
+    start_wm
+    start_demo
+    wait_window
+    wait_frame_box "960x720+160+0"
+    [ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,1280,720" ] || fail "full screen window at $X,$Y size ${WIDTH}x$HEIGHT"
+    xdotool key space
+    wait_demo_end 5000
+    [ "$rc" -eq 0 ] || fail "exit code $rc after a key press"
     ;;
 key)
     start_xvfb 24
