@@ -10,6 +10,7 @@
 
 #include "driver/demo_data.h"
 #include "driver/frame.h"
+#include "driver/layers.h"
 #include "platform/console/ptc.h"
 #include "render/fixed_point.h"
 #include "render/wrap.h"
@@ -57,5 +58,32 @@ void BM_Frame(benchmark::State& state) {
     free_layer_images(images);
 }
 BENCHMARK(BM_Frame);
+
+// The layers alone over the same clocks, fast and plain form: their share of
+// the frame.
+template <auto draw>
+void BM_LayersOf(benchmark::State& state) {
+    init_sine_table();
+    LayerImages images{};
+    if (load_layer_images(FP_DATA_DIR, images) != 0) {
+        state.SkipWithError("the demo's images are not in " FP_DATA_DIR " (build the data first)");
+        return;
+    }
+    const std::vector<FrameClocks> clocks = spread_clocks();
+    auto frame = std::make_unique<uint32_t[]>(frame_pixels);
+    size_t next = 0;
+    for (auto _ : state) {
+        const FrameClocks& c = clocks[next];
+        draw(frame.get(), images.title, images.scroller, images.credits, c.tick, c.music_start_tick,
+             c.layer_tick);
+        benchmark::ClobberMemory();
+        next = next + 1 == clocks.size() ? 0 : next + 1;
+    }
+    free_layer_images(images);
+}
+void BM_Layers(benchmark::State& state) { BM_LayersOf<draw_layers>(state); }
+void BM_LayersReference(benchmark::State& state) { BM_LayersOf<draw_layers_reference>(state); }
+BENCHMARK(BM_Layers);
+BENCHMARK(BM_LayersReference);
 
 }  // namespace
