@@ -126,13 +126,17 @@ window)
     wait_frame_box "640x480+0+60"
     # Scaled without blur: frame rows 30 to 40 hold only the background (below
     # the scroller, above the credits and the title), so only its three greys
-    # may show there; smoothing would add the shades between them.
+    # may show there; smoothing would add the shades between them. Polled, as
+    # a screenshot may catch the frame that was drawn as the resize landed.
     xdotool windowsize "$wid" 640 480
-    wait_frame_box "640x480+0+0"
-    colours=$(/usr/bin/convert "$work/shot.png" -crop "640x24+${X}+$((Y + 72))" +repage -unique-colors \
-        -depth 8 txt:- | awk 'NR > 1 {print $3}' | sort | tr '\n' ' ')
-    for c in $colours; do
-        case "$c" in '#000000' | '#070707' | '#FFFFFF') ;; *) fail "colour $c in the background rows: $colours" ;; esac
+    deadline=$(($(now_ms) + 10000))
+    while :; do
+        frame_box
+        colours=$(/usr/bin/convert "$work/shot.png" -crop "640x24+${X}+$((Y + 72))" +repage -unique-colors \
+            -depth 8 txt:- | awk 'NR > 1 {print $3}' | sort | tr '\n' ' ')
+        [ "$got" = "640x480+0+0" ] && [ "$colours" = "#000000 #070707 #FFFFFF " ] && break
+        [ "$(now_ms)" -lt "$deadline" ] || fail "frame at $got; colours in the background rows: $colours"
+        sleep 0.1
     done
     kill "$demo_pid"
     wait_demo_end 5000
