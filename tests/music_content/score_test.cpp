@@ -178,6 +178,8 @@ TEST(Score, MistypedTracksAreRefusedWithTheirPlace) {
         {&Section::lead, "h5", "lead: cannot read \"h5\""},
         {&Section::lead, "a9", "lead: cannot read \"a9\""},
         {&Section::lead, "a4:65", "lead: bad volume"},
+        {&Section::lead, "b#8", "lead: note out of range"},
+        {&Section::lead, "*4", "lead: cannot read \"*4\""},
         {&Section::lead, "a4 . .", "lead: 3 rows do not divide"},
         {&Section::arp, "7", "arp: cannot read \"7\""},  // a triad has no seventh
         {&Section::bass, "<1:", "bass: bad volume"},
@@ -200,6 +202,9 @@ TEST(Score, MistypedTracksAreRefusedWithTheirPlace) {
     t.order = 1;
     tracker::Module m;
     EXPECT_EQ(arrange(t.song, m), "order 0 names no section");
+    Tiny fast;
+    fast.song.tempo = 300;
+    EXPECT_EQ(arrange(fast.song, m), "tempo outside 32..255");
 }
 
 TEST(Score, ArrangingTwiceGivesTheSameBytes) {

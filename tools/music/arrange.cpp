@@ -22,7 +22,7 @@ std::vector<std::string> tokens_of(const char* text) {
         if (c == 0 || c == ' ' || c == '\t' || c == '\n' || c == '|') {
             size_t star = word.find('*');
             int copies = 1;
-            if (star != std::string::npos && star + 1 < word.size() && star + 3 >= word.size() &&
+            if (star != std::string::npos && star > 0 && star + 1 < word.size() && star + 3 >= word.size() &&
                 word.find_first_not_of("0123456789", star + 1) == std::string::npos) {
                 copies = std::min(std::atoi(word.c_str() + star + 1), section_rows);
                 word.resize(star);
@@ -116,10 +116,13 @@ bool read_melody(Reader& r, const char* track, const char* text, const std::vect
             e.volume = std::atoi(digits.c_str());
             token = token.substr(0, colon);
         }
-        if (token != "^" && !read_pitch(token, chords[row], low, e.note))
-            return r.fail(track, "cannot read \"" + token + "\"");
-        if (e.note != silence && (e.note < 0 || e.note > 119))
-            return r.fail(track, "note out of range: " + token);
+        if (token != "^") {
+            int note = 0;
+            if (!read_pitch(token, chords[row], low, note))
+                return r.fail(track, "cannot read \"" + token + "\"");
+            if (note < 0 || note > 119) return r.fail(track, "note out of range: " + token);
+            e.note = note;
+        }
         out.push_back(e);
     }
     return true;
@@ -339,9 +342,30 @@ std::string perform(const Song& song, std::vector<SectionPlay>& out) {
     return "";
 }
 
+namespace {
+
+// The song's numbers, against the ranges the module can hold.
+std::string check_song_numbers(const Song& song) {
+    if (song.tempo < 32 || song.tempo > 255) return "tempo outside 32..255";
+    if (song.global_volume < 0 || song.global_volume > 128 || song.mix_volume < 0 || song.mix_volume > 128)
+        return "global or mix volume outside 0..128";
+    for (const TrackMix& t : song.mix)
+        if (t.level < 0 || t.level > 64 || t.channel_volume < 0 || t.channel_volume > 64 || t.pan < 0 ||
+            t.pan > 64)
+            return "a track's level, channel volume or pan outside 0..64";
+    if (song.echo_delay < 1 || song.echo_percent < 0 || song.echo_percent > 100)
+        return "echo delay below 1 or echo volume outside 0..100 percent";
+    if (song.pad_high - song.pad_low < 12) return "the pad's range is narrower than an octave";
+    return "";
+}
+
+}  // namespace
+
 std::string arrange(const Song& song, tracker::Module& out) {
+    std::string problem = check_song_numbers(song);
+    if (!problem.empty()) return problem;
     std::vector<SectionPlay> plays;
-    std::string problem = perform(song, plays);
+    problem = perform(song, plays);
     if (!problem.empty()) return problem;
     if (song.order_count < 1) return "the song has no orders";
     for (int o = 0; o < song.order_count; ++o)
