@@ -36,10 +36,25 @@ inline uint32_t divide_unsigned_small(uint32_t u, uint32_t d) {
     return static_cast<uint32_t>(product >> 63);
 }
 
-inline int32_t divide(int32_t a, int32_t d) {
-    if (static_cast<uint32_t>(d) - 1u >= divide_table_size) return wrap::div(a, d);
+// A divisor prepared once for several divisions (an edge's three steps).
+struct Divisor {
+    int32_t d;
+    uint64_t reciprocal;  // 0 when d is outside the table
+};
+
+inline Divisor divisor(int32_t d) {
+    const bool small = static_cast<uint32_t>(d) - 1u < divide_table_size;
+    return {d, small ? divide_detail::reciprocals[static_cast<uint32_t>(d)] : 0};
+}
+
+inline int32_t divide(int32_t a, const Divisor& d) {
+    if (d.reciprocal == 0) return wrap::div(a, d.d);
+    // Truncation toward zero: divide the magnitude, then restore the sign.
     const uint32_t sign = static_cast<uint32_t>(a >> 31);  // 0 or all ones
     const uint32_t magnitude = (static_cast<uint32_t>(a) ^ sign) - sign;
-    const uint32_t q = divide_unsigned_small(magnitude, static_cast<uint32_t>(d));
+    const unsigned __int128 product = static_cast<unsigned __int128>(d.reciprocal) * magnitude;
+    const uint32_t q = static_cast<uint32_t>(product >> 63);
     return static_cast<int32_t>((q ^ sign) - sign);
 }
+
+inline int32_t divide(int32_t a, int32_t d) { return divide(a, divisor(d)); }

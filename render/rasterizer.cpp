@@ -25,24 +25,37 @@ struct Edge {
     int32_t x_step, key_step, intensity_step;
 };
 
-Edge make_edge(const ScreenVertex& from, const ScreenVertex& to, int32_t rows) {
-    Edge e;
-    e.x = wrap::shl(from.x, 16);
-    e.key = from.inv_depth;
-    e.intensity = wrap::shl(from.intensity, 16);
-    e.x_step = divide(wrap::sub(wrap::shl(to.x, 16), e.x), rows);
-    e.key_step = divide(wrap::sub(to.inv_depth, e.key), rows);
-    e.intensity_step = divide(wrap::sub(wrap::shl(to.intensity, 16), e.intensity), rows);
-    return e;
+#define FP_INLINE inline __attribute__((always_inline))
+
+// An edge's three per-row steps from P to Q over the rows of `rows`.
+FP_INLINE void set_steps(Edge& e, const ScreenVertex& from, const ScreenVertex& to, const Divisor& rows) {
+    // (Q << 16) - (P << 16) is (Q - P) << 16 in wrapping arithmetic.
+    e.x_step = divide(wrap::shl(wrap::sub(to.x, from.x), 16), rows);
+    e.key_step = divide(wrap::sub(to.inv_depth, from.inv_depth), rows);
+    e.intensity_step = divide(wrap::shl(wrap::sub(to.intensity, from.intensity), 16), rows);
 }
 
-void advance(Edge& e, int32_t rows) {
+FP_INLINE void start_at(Edge& e, const ScreenVertex& corner) {
+    e.x = wrap::shl(corner.x, 16);
+    e.key = corner.inv_depth;
+    e.intensity = wrap::shl(corner.intensity, 16);
+}
+
+FP_INLINE void advance(Edge& e, int32_t rows) {
     e.x = wrap::add(e.x, wrap::mul(e.x_step, rows));
     e.key = wrap::add(e.key, wrap::mul(e.key_step, rows));
     e.intensity = wrap::add(e.intensity, wrap::mul(e.intensity_step, rows));
 }
 
-void step(Edge& e) {
+// The edge at its current values with another edge's three steps.
+FP_INLINE Edge with_steps(Edge e, const Edge& steps) {
+    e.x_step = steps.x_step;
+    e.key_step = steps.key_step;
+    e.intensity_step = steps.intensity_step;
+    return e;
+}
+
+FP_INLINE void step(Edge& e) {
     e.x = wrap::add(e.x, e.x_step);
     e.key = wrap::add(e.key, e.key_step);
     e.intensity = wrap::add(e.intensity, e.intensity_step);
@@ -63,24 +76,42 @@ inline uint32_t shade(uint32_t i, const Colour& c) {
     return ((i * c.red) >> 24) << 16 | ((i * c.green) >> 24) << 8 | ((i * c.blue) >> 24);
 }
 
-void fill_span_scalar(const Span& s, const Colour& c) {
+// Fields are copied to locals first: the stores through uint32_t pointers
+// could otherwise alias them and force reloads on every pixel.
+FP_INLINE void fill_span_scalar(const Span& s, const Colour& c) {
+    uint32_t* const pixels = s.pixels;
+    uint32_t* const depth = s.depth;
+    const int32_t count = s.count;
+    const uint32_t key_step = s.key_step, intensity_step = s.intensity_step;
+    const Colour colour = c;
     uint32_t key = s.key;
     uint32_t intensity = s.intensity;
-    for (int32_t x = 0; x < s.count; ++x) {
-        if (s.depth[x] < key) {
-            s.depth[x] = key;
-            s.pixels[x] = shade(intensity, c);
-        }
-        key += s.key_step;
-        intensity += s.intensity_step;
+    // A failing pixel stores into a local sink instead of the frame: the
+    // selection of the target replaces a branch that mispredicts wherever
+    // surfaces overlap.
+    uint32_t sink[2];
+    for (int32_t x = 0; x < count; ++x) {
+        const bool nearer = depth[x] < key;
+        uint32_t* const depth_to = nearer ? depth + x : &sink[0];
+        uint32_t* const pixel_to = nearer ? pixels + x : &sink[1];
+        *depth_to = key;
+        *pixel_to = shade(intensity, colour);
+        key += key_step;
+        intensity += intensity_step;
     }
 }
 
 #ifdef FP_HAVE_AVX2_PATH
-// Eight pixels per step. The unsigned depth test is a signed compare after
-// flipping the top bits. Masked loads and stores keep every access inside the
-// span, so the frame is never read and nothing past the row's end is touched.
-__attribute__((target("avx2"))) void fill_span_avx2(const Span& s, const Colour& c) {
+// Eight pixels per step, the last few one by one. The unsigned depth test is
+// a signed compare after flipping the top bits. Only whole groups of eight
+// that all pass are stored as vectors; otherwise the passing lanes are stored
+// one by one (masked vector stores are slow on some processors), so the
+// frame is never read and nothing outside the span is touched.
+// Returns how many columns it filled (a multiple of eight).
+__attribute__((target("avx2"), noinline)) int32_t fill_span_avx2(const Span& s, const Colour& c) {
+    uint32_t* const pixels = s.pixels;
+    uint32_t* const depth = s.depth;
+    const int32_t count = s.count;
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i flip = _mm256_set1_epi32(INT32_MIN);
     const __m256i red = _mm256_set1_epi32(static_cast<int32_t>(c.red));
@@ -94,25 +125,39 @@ __attribute__((target("avx2"))) void fill_span_avx2(const Span& s, const Colour&
     __m256i intensity = _mm256_add_epi32(
         _mm256_set1_epi32(static_cast<int32_t>(s.intensity)),
         _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(s.intensity_step))));
-    __m256i key_flipped = _mm256_xor_si256(key, flip);
-    for (int32_t x = 0; x < s.count; x += 8) {
-        const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(s.count - x), lanes);
-        int* const depth_at = reinterpret_cast<int*>(s.depth + x);
-        const __m256i old = _mm256_maskload_epi32(depth_at, inside);
-        const __m256i nearer =
-            _mm256_and_si256(inside, _mm256_cmpgt_epi32(key_flipped, _mm256_xor_si256(old, flip)));
-        if (!_mm256_testz_si256(nearer, nearer)) {
+    int32_t x = 0;
+    for (; x + 8 <= count; x += 8) {
+        __m256i* const depth_at = reinterpret_cast<__m256i*>(depth + x);
+        const __m256i old = _mm256_loadu_si256(depth_at);
+        const __m256i nearer = _mm256_cmpgt_epi32(_mm256_xor_si256(key, flip), _mm256_xor_si256(old, flip));
+        const unsigned passed = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(nearer)));
+        if (passed != 0) {
             const __m256i r = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, red), 24);
             const __m256i g = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, green), 24);
             const __m256i b = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, blue), 24);
             const __m256i colour =
                 _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
-            _mm256_maskstore_epi32(depth_at, nearer, _mm256_xor_si256(key_flipped, flip));
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(s.pixels + x), nearer, colour);
+            if (passed == 0xffu) {
+                _mm256_storeu_si256(depth_at, key);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + x), colour);
+            } else {
+                alignas(32) uint32_t keys[8], colours[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(keys), key);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(colours), colour);
+                for (unsigned bits = passed; bits != 0; bits &= bits - 1) {
+                    const int lane = __builtin_ctz(bits);
+                    depth[x + lane] = keys[lane];
+                    pixels[x + lane] = colours[lane];
+                }
+            }
         }
-        key_flipped = _mm256_add_epi32(key_flipped, key_step8);
+        key = _mm256_add_epi32(key, key_step8);
         intensity = _mm256_add_epi32(intensity, intensity_step8);
     }
+    // Clean upper halves before the caller's SSE code runs again: the
+    // compiler does not add this for a function with its own target.
+    _mm256_zeroupper();
+    return x;
 }
 
 bool cpu_has_avx2() {
@@ -125,37 +170,53 @@ bool use_avx2 = cpu_has_avx2();
 bool use_avx2 = false;
 #endif
 
-inline void fill_span(const Span& s, const Colour& c) {
+FP_INLINE void fill_span(uint32_t* pixels, uint32_t* depth, int32_t count, uint32_t key, uint32_t key_step,
+                         uint32_t intensity, uint32_t intensity_step, const Colour& c) {
 #ifdef FP_HAVE_AVX2_PATH
-    if (use_avx2) {
-        fill_span_avx2(s, c);
-        return;
+    if (count >= 8 && use_avx2) {
+        const int32_t done =
+            fill_span_avx2({pixels, depth, count, key, key_step, intensity, intensity_step}, c);
+        const uint32_t skipped = static_cast<uint32_t>(done);
+        pixels += done;
+        depth += done;
+        count -= done;
+        key += key_step * skipped;
+        intensity += intensity_step * skipped;
     }
 #endif
-    fill_span_scalar(s, c);
+    fill_span_scalar({pixels, depth, count, key, key_step, intensity, intensity_step}, c);
 }
 
-inline void draw_span(uint32_t* pixel_row, uint32_t* depth_row, const Edge& l, const Edge& r, int32_t width,
-                      const Colour& colour) {
+FP_INLINE void draw_span(uint32_t* pixel_row, uint32_t* depth_row, Edge l, Edge r, int32_t width,
+                         const Colour& colour) {
     // +128: the span reaches the next column only within its last 1/512.
-    int32_t right = wrap::sar(wrap::add(r.x, 128), 16);
-    if (right <= 0) return;
-    int32_t left = wrap::sar(l.x, 16);
-    if (left >= right) return;
+    const int32_t right = wrap::sar(wrap::add(r.x, 128), 16);
+    const int32_t left = wrap::sar(l.x, 16);
+    // One test for the three ways a row is empty (right <= 0, left >= right,
+    // nothing left after clipping): max(left, 0) < min(right, width) implies
+    // right > 0 and left < right.
+    const int32_t first = std::max(left, 0);
+    const int32_t last = std::min(right, width);
+    if (first >= last) return;
     const int32_t n = right - left;  // both lie in -32768..32767
-    const uint32_t key_step = static_cast<uint32_t>(divide(wrap::sub(r.key, l.key), n));
-    const uint32_t intensity_step = static_cast<uint32_t>(divide(wrap::sub(r.intensity, l.intensity), n));
-    uint32_t key = static_cast<uint32_t>(l.key);
-    uint32_t intensity = static_cast<uint32_t>(l.intensity);
-    right = std::min(right, width);
-    if (left < 0) {
-        key += key_step * (0u - static_cast<uint32_t>(left));
-        intensity += intensity_step * (0u - static_cast<uint32_t>(left));
-        left = 0;
+    if (n == 1) {
+        // One column, inside the frame: its steps would never be used.
+        if (depth_row[left] < static_cast<uint32_t>(l.key)) {
+            depth_row[left] = static_cast<uint32_t>(l.key);
+            pixel_row[left] = shade(static_cast<uint32_t>(l.intensity), colour);
+        }
+        return;
     }
-    if (left >= right) return;
-    fill_span({pixel_row + left, depth_row + left, right - left, key, key_step, intensity, intensity_step},
-              colour);
+    const Divisor columns = divisor(n);
+    const uint32_t key_step = static_cast<uint32_t>(divide(wrap::sub(r.key, l.key), columns));
+    const uint32_t intensity_step =
+        static_cast<uint32_t>(divide(wrap::sub(r.intensity, l.intensity), columns));
+    // Starting left of column 0, key and intensity take the unclipped steps
+    // up to it.
+    const uint32_t skipped = static_cast<uint32_t>(first - left);
+    fill_span(pixel_row + first, depth_row + first, last - first,
+              static_cast<uint32_t>(l.key) + key_step * skipped, key_step,
+              static_cast<uint32_t>(l.intensity) + intensity_step * skipped, intensity_step, colour);
 }
 
 }  // namespace
@@ -179,9 +240,11 @@ void draw_lit_triangle_corners(uint32_t* pixels, uint32_t* depth_buffer, const S
     if (c <= 0) return;
     const Colour colour{light.red, light.green, light.blue};
 
-    // Order by row; on equal rows the earlier choice stands.
-    const ScreenVertex* first = v1.y < v0.y ? &v1 : &v0;
-    const ScreenVertex* other = v1.y < v0.y ? &v0 : &v1;
+    // Order by row; on equal rows the earlier choice stands. Written as
+    // selections so that the compiler can avoid branches on them.
+    const bool swap01 = v1.y < v0.y;
+    const ScreenVertex* first = swap01 ? &v1 : &v0;
+    const ScreenVertex* other = swap01 ? &v0 : &v1;
     const bool v2_on_top = v2.y < first->y;
     const ScreenVertex* top = v2_on_top ? &v2 : first;
     const ScreenVertex* rest = v2_on_top ? first : &v2;
@@ -195,37 +258,45 @@ void draw_lit_triangle_corners(uint32_t* pixels, uint32_t* depth_buffer, const S
     const int32_t htb = wrap::sub(b.y, t.y);
     const int32_t htm = wrap::sub(m.y, t.y);
     const int32_t hmb = wrap::sub(b.y, m.y);
-    const bool pointed = htm != 0;
-
-    Edge left, right;
-    bool short_on_left = false;
-    int32_t remembered_x_step;
-    if (pointed) {
-        const int32_t s = wrap::sub(wrap::mul(wrap::sub(m.x, t.x), hmb), wrap::mul(wrap::sub(b.x, m.x), htm));
-        short_on_left = s < 0;
-        const Edge long_edge = make_edge(t, b, htb);
-        const Edge short_edge = make_edge(t, m, htm);
-        left = short_on_left ? short_edge : long_edge;
-        right = short_on_left ? long_edge : short_edge;
-        remembered_x_step = long_edge.x_step;
-    } else {
-        const bool middle_first = m.x < t.x;
-        left = make_edge(middle_first ? m : t, b, htb);
-        right = make_edge(middle_first ? t : m, b, htb);
-        remembered_x_step = left.x_step;
-    }
-    Edge& short_side = short_on_left ? left : right;
-
     const int32_t end = std::min(b.y, height);
-    int32_t y = t.y;  // clipped to row 0 below, once the edges have followed
-    if (pointed && m.y <= 0) {
-        // The whole upper part is above the frame: jump to the middle row.
+    const size_t stride = static_cast<size_t>(width);
+
+    // One set-up for both shapes, by selection rather than by branches (the
+    // shape and the side of the middle corner are unpredictable per face).
+    // Pointed top (htm != 0): both edges start at the top corner; the short
+    // edge runs to the middle corner on the side the side test gives.
+    // Flat top: the left edge starts at the one of top and middle with the
+    // smaller x (top on a tie), the right one at the other; both run to the
+    // bottom corner.
+    const bool flat = htm == 0;
+    const bool middle_first = m.x < t.x;
+    const int32_t s = wrap::sub(wrap::mul(wrap::sub(m.x, t.x), hmb), wrap::mul(wrap::sub(b.x, m.x), htm));
+    const bool short_on_left = !flat && s < 0;
+    const bool short_on_right = !flat && s >= 0;
+    const ScreenVertex& left_from = flat && middle_first ? m : t;
+    const ScreenVertex& right_from = flat && !middle_first ? m : t;
+    const ScreenVertex& left_to = short_on_left ? m : b;
+    const ScreenVertex& right_to = short_on_right ? m : b;
+    // Edges are values, never referenced by address, so that they can stay
+    // in registers through the row walk.
+    Edge left, right;
+    start_at(left, left_from);
+    start_at(right, right_from);
+    set_steps(left, left_from, left_to, divisor(short_on_left ? htm : htb));
+    set_steps(right, right_from, right_to, divisor(short_on_right ? htm : htb));
+    // The long edge's x step (the left edge's on a flat top).
+    const int32_t remembered_x_step = short_on_left ? right.x_step : left.x_step;
+
+    int32_t y = t.y;
+    if (!flat && m.y <= 0) {
+        // The whole upper part is above the frame: jump to the middle row,
+        // where the short side takes the lower short edge's steps.
         advance(left, htm);
         advance(right, htm);
-        const Edge lower = make_edge(m, b, hmb);
-        short_side.x_step = lower.x_step;
-        short_side.key_step = lower.key_step;
-        short_side.intensity_step = lower.intensity_step;
+        Edge lower;
+        set_steps(lower, m, b, divisor(hmb));
+        left = short_on_left ? with_steps(left, lower) : left;
+        right = short_on_left ? right : with_steps(right, lower);
         y = m.y;
     }
     if (y < 0) {
@@ -235,26 +306,24 @@ void draw_lit_triangle_corners(uint32_t* pixels, uint32_t* depth_buffer, const S
     }
     if (y >= end) return;
 
-    const size_t stride = static_cast<size_t>(width);
+    // The row where the short side turns onto the lower short edge, if the
+    // walk gets there; end means never.
+    const int32_t turn = !flat && m.y >= y && m.y < end ? m.y : end;
     uint32_t* pixel_row = pixels + static_cast<size_t>(y) * stride;
     uint32_t* depth_row = depth_buffer + static_cast<size_t>(y) * stride;
-    // The lower short edge takes over at the middle row, when the walk gets
-    // there; split the walk so the loops carry no test for it.
-    const int32_t switch_row = pointed && m.y >= y && m.y < end ? m.y : end;
-    for (; y < switch_row; ++y) {
-        draw_span(pixel_row, depth_row, left, right, width, colour);
-        step(left);
-        step(right);
-        pixel_row += stride;
-        depth_row += stride;
-    }
-    if (y == end) return;
-    const Edge lower = make_edge(m, b, hmb);
-    short_side.key_step = lower.key_step;
-    short_side.intensity_step = lower.intensity_step;
-    left.x_step = std::max(remembered_x_step, lower.x_step);
-    right.x_step = std::min(remembered_x_step, lower.x_step);
     for (; y < end; ++y) {
+        if (y == turn) {
+            // Key and intensity steps of the lower short edge on the short
+            // side; the x steps by comparison (larger on the left).
+            Edge lower;
+            set_steps(lower, m, b, divisor(hmb));
+            left.key_step = short_on_left ? lower.key_step : left.key_step;
+            left.intensity_step = short_on_left ? lower.intensity_step : left.intensity_step;
+            right.key_step = short_on_left ? right.key_step : lower.key_step;
+            right.intensity_step = short_on_left ? right.intensity_step : lower.intensity_step;
+            left.x_step = std::max(remembered_x_step, lower.x_step);
+            right.x_step = std::min(remembered_x_step, lower.x_step);
+        }
         draw_span(pixel_row, depth_row, left, right, width, colour);
         step(left);
         step(right);

@@ -1,0 +1,157 @@
+// BM_RenderScene: the frame's depth and pixel clears and render_scene on the
+// banana (build/data/banana.3dr; a generated smooth ellipsoid of 2964
+// triangles when the file is not there) at 70 ticks spread over the demo's
+// whole motion cycle. BM_LargeTriangleFill: the fill rate on a triangle of
+// about 10,000 pixels that passes the depth test every time. The _Reference
+// twins time the plain forms, the oracle the fast ones are held to. Compare
+// with BM_FloorMemset (512,000 bytes, the two clears) from the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "assets/scene_loader.h"
+#include "render/fixed_point.h"
+#include "render/rasterizer.h"
+#include "render/rasterizer_reference.h"
+#include "render/render_scene.h"
+#include "render/render_scene_reference.h"
+#include "tests/render/owned_scene.h"
+
+namespace {
+
+constexpr int32_t width = 320, height = 200;
+constexpr size_t frame_pixels = static_cast<size_t>(width) * height;
+
+// The banana completed as the demo completes it, or the ellipsoid.
+struct BenchScene {
+    Scene loaded{};
+    std::unique_ptr<OwnedScene> generated;
+    Camera camera{};
+    Light light{};
+    Camera* file_cameras = nullptr;
+    Scene* scene = nullptr;
+    bool banana = false;
+
+    BenchScene() {
+        if (load_scene(FP_DATA_DIR "/banana.3dr", loaded, 512) == 0 && loaded.mesh_count > 0) {
+            const Scene values = demo_scene_values();
+            loaded.ambient = values.ambient;
+            loaded.centre_x = values.centre_x;
+            loaded.centre_y = values.centre_y;
+            loaded.width = values.width;
+            loaded.height = values.height;
+            loaded.y_scale = values.y_scale;
+            for (uint32_t m = 0; m < loaded.mesh_count; ++m) loaded.meshes[m].visible = 1;
+            if (loaded.camera_count > 0) camera = loaded.cameras[0];
+            camera.target_x = loaded.meshes[0].centre_x;
+            camera.target_y = loaded.meshes[0].centre_y;
+            camera.target_z = loaded.meshes[0].centre_z;
+            file_cameras = loaded.cameras;
+            loaded.cameras = &camera;
+            loaded.light = &light;
+            scene = &loaded;
+            banana = true;
+        } else {
+            generated = std::make_unique<OwnedScene>(std::vector<MeshData>{ellipsoid(40, 38, 650, 475, 475)});
+            scene = &generated->scene;
+        }
+    }
+    ~BenchScene() {
+        if (!banana) return;
+        loaded.cameras = file_cameras;  // camera and light are ours, not the loader's
+        loaded.light = nullptr;
+        free_scene(loaded);
+    }
+    uint64_t triangles() const {
+        uint64_t n = 0;
+        for (uint32_t m = 0; m < scene->mesh_count; ++m) n += scene->meshes[m].face_count;
+        return n;
+    }
+};
+
+// The tick of frame i: 70 frames over the 1024 ticks after which yaw, pitch
+// and the light's azimuth all repeat.
+int32_t spread_tick(size_t i) { return static_cast<int32_t>(i * 1024 / 70); }
+
+template <void (*Render)(Scene&, uint32_t*, uint32_t*)>
+void render_bench(benchmark::State& state) {
+    init_sine_table();
+    BenchScene bench;
+    auto pixels = std::make_unique<uint32_t[]>(frame_pixels);
+    auto depth = std::make_unique<uint32_t[]>(frame_pixels);
+
+    // Covered pixels over the 70 frames, for the pixel rate.
+    uint64_t covered = 0;
+    for (size_t i = 0; i < 70; ++i) {
+        std::memset(depth.get(), 0, frame_pixels * 4);
+        animate_like_demo(*bench.scene, spread_tick(i));
+        Render(*bench.scene, pixels.get(), depth.get());
+        for (size_t p = 0; p < frame_pixels; ++p) covered += depth[p] != 0;
+    }
+
+    size_t next = 0;
+    for (auto _ : state) {
+        std::memset(pixels.get(), 0, frame_pixels * 4);
+        std::memset(depth.get(), 0, frame_pixels * 4);
+        animate_like_demo(*bench.scene, spread_tick(next));
+        Render(*bench.scene, pixels.get(), depth.get());
+        benchmark::DoNotOptimize(pixels.get());
+        benchmark::ClobberMemory();
+        next = next + 1 == 70 ? 0 : next + 1;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["triangles"] = static_cast<double>(bench.triangles());
+    state.counters["triangles_per_s"] =
+        benchmark::Counter(frames * static_cast<double>(bench.triangles()), benchmark::Counter::kIsRate);
+    state.counters["pixels_per_s"] =
+        benchmark::Counter(frames * static_cast<double>(covered) / 70.0, benchmark::Counter::kIsRate);
+    state.SetLabel(bench.banana ? "banana.3dr" : "generated ellipsoid (no banana.3dr)");
+}
+
+void BM_RenderScene(benchmark::State& state) { render_bench<render_scene>(state); }
+void BM_RenderScene_Reference(benchmark::State& state) { render_bench<render_scene_reference>(state); }
+BENCHMARK(BM_RenderScene);
+BENCHMARK(BM_RenderScene_Reference);
+
+// A clockwise triangle of about 10,000 pixels with an intensity gradient;
+// its key grows every call so that every pixel passes the depth test.
+template <void (*Draw)(uint32_t*, uint32_t*, const ScreenVertex*, const Light*, int32_t, int32_t)>
+void fill_bench(benchmark::State& state) {
+    auto pixels = std::make_unique<uint32_t[]>(frame_pixels);
+    auto depth = std::make_unique<uint32_t[]>(frame_pixels);
+    const Light light{0, 0, 0, 255, 220, 20};
+    ScreenVertex corners[3] = {{30, 20, 0, 1, 40}, {210, 20, 0, 1, 255}, {30, 131, 0, 1, 120}};
+    std::memset(depth.get(), 0, frame_pixels * 4);
+    Draw(pixels.get(), depth.get(), corners, &light, width, height);
+    uint64_t area = 0;
+    for (size_t p = 0; p < frame_pixels; ++p) area += depth[p] != 0;
+
+    int32_t key = 1;
+    for (auto _ : state) {
+        key = key == INT32_MAX ? 1 : key + 1;
+        for (ScreenVertex& c : corners) c.inv_depth = key;
+        Draw(pixels.get(), depth.get(), corners, &light, width, height);
+        benchmark::DoNotOptimize(pixels.get());
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = static_cast<double>(area);
+    state.counters["pixels_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(area), benchmark::Counter::kIsRate);
+}
+
+void BM_LargeTriangleFill(benchmark::State& state) { fill_bench<draw_lit_triangle>(state); }
+void BM_LargeTriangleFill_Portable(benchmark::State& state) {
+    rasterizer_use_avx2(false);
+    fill_bench<draw_lit_triangle>(state);
+    rasterizer_use_avx2(true);
+}
+void BM_LargeTriangleFill_Reference(benchmark::State& state) {
+    fill_bench<draw_lit_triangle_reference>(state);
+}
+BENCHMARK(BM_LargeTriangleFill);
+BENCHMARK(BM_LargeTriangleFill_Portable);
+BENCHMARK(BM_LargeTriangleFill_Reference);
+
+}  // namespace
