@@ -51,7 +51,8 @@ TEST(Score, HarmonyIsConsonant) {
 TEST(Score, HeldNotesNeverRubASemitone) {
     std::vector<SectionPlay> plays;
     ASSERT_EQ(perform(fixed_point_song(), plays), "");
-    const int held_channels[] = {4, 5, 6, 7, 9, 10};
+    const int held_channels[] = {bass_channel,    pad_channel,  pad_channel + 1,
+                                 pad_channel + 2, lead_channel, echo_channel};
     for (size_t s = 0; s < plays.size(); ++s) {
         int note[channel_count];
         for (int& n : note) n = silence;
@@ -128,7 +129,7 @@ TEST(Score, TokensNotesDegreesVolumesAndEcho) {
     t.section.lead = "a5:50 .*63";
     SectionPlay p;
     ASSERT_EQ(t.perform_into(p), "");
-    const std::vector<Event>& arp = p.channels[8];
+    const std::vector<Event>& arp = p.channels[arp_channel];
     ASSERT_EQ(arp.size(), 7u);
     const int want[][3] = {
         {0, 73, -1},      {1, 70, 20},  {2, 52, -1}, {3, 72, -1},
@@ -139,7 +140,7 @@ TEST(Score, TokensNotesDegreesVolumesAndEcho) {
         EXPECT_EQ(arp[i].volume, want[i][2] < 0 ? t.song.mix[arp_track].level : want[i][2]);
     }
     // The lead's echo: the same note, echo_delay rows later, quieter.
-    const std::vector<Event>& echo = p.channels[10];
+    const std::vector<Event>& echo = p.channels[echo_channel];
     ASSERT_EQ(echo.size(), 1u);
     EXPECT_EQ(echo[0].row, t.song.echo_delay);
     EXPECT_EQ(echo[0].note, 81);
@@ -154,7 +155,7 @@ TEST(Score, PadMovesOnlyTheVoicesThatChange) {
     ASSERT_EQ(t.perform_into(p), "");
     int moved = 0;
     for (int v = 0; v < 3; ++v) {
-        const std::vector<Event>& voice = p.channels[5 + v];
+        const std::vector<Event>& voice = p.channels[pad_channel + v];
         ASSERT_GE(voice.size(), 1u);
         EXPECT_EQ(voice[0].row, 0);
         EXPECT_TRUE(in_chord(voice[0].note, p.chord[0]));

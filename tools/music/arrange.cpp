@@ -148,7 +148,7 @@ bool read_drums(Reader& r, const char* track, const char* text, int level, int s
 
 // The three-note voicing of `chord` inside [low, high] that moves least from
 // `from`; it holds the root, the third and (when there is one) the seventh.
-std::array<int, 3> lead_voices(const Chord& chord, const std::array<int, 3>& from, int low, int high) {
+std::array<int, 3> voice_chord(const Chord& chord, const std::array<int, 3>& from, int low, int high) {
     std::vector<int> needed = {chord.intervals[0], chord.intervals[1]};
     if (chord.intervals.size() > 3) needed.push_back(chord.intervals[3]);
     auto in_chord = [&](int note) {
@@ -200,7 +200,7 @@ bool read_pad(Reader& r, const Song& song, const char* text, const std::vector<C
         int level = step_volume(c, song.mix[pad_track].level);
         if (level < 0 || c == 'o' || c == 'O') return r.fail("pad", std::string("cannot read '") + c + "'");
         if (c == 'X') level = song.mix[pad_track].level;
-        std::array<int, 3> next = lead_voices(chords[row], held, song.pad_low, song.pad_high);
+        std::array<int, 3> next = voice_chord(chords[row], held, song.pad_low, song.pad_high);
         for (int v = 0; v < 3; ++v) {
             if (c == 'X' || volume[v] < 0 || next[v] != held[v])
                 voices[v].push_back({row, next[v], level, Instrument::pad});
@@ -243,7 +243,7 @@ bool semitone_apart(int a, int b) {
 // sound a semitone (or a major seventh) from the lead, the pad or the bass is
 // stopped on that row: a delay line would smear the chord change.
 std::vector<Event> echo_of(const Song& song, const std::vector<std::vector<Event>>& channels) {
-    const std::vector<Event>& lead = channels[9];
+    const std::vector<Event>& lead = channels[lead_channel];
     std::vector<Event> delayed;
     for (Event e : lead) {
         e.row += song.echo_delay;
@@ -259,7 +259,7 @@ std::vector<Event> echo_of(const Song& song, const std::vector<std::vector<Event
         Event e = struck ? delayed[next++] : Event{row, silence, 0, 0};
         int heard = struck && e.note != volume_only ? e.note : note;
         bool clash = false;
-        for (int c : {4, 5, 6, 7, 9}) {
+        for (int c : {bass_channel, pad_channel, pad_channel + 1, pad_channel + 2, lead_channel}) {
             int other = sounding_at(channels[c], row);
             if (heard >= 0 && other >= 0 && semitone_apart(heard, other)) clash = true;
         }
@@ -286,6 +286,21 @@ tracker::Cell cell_of(const Event& e) {
 }
 
 uint8_t clamp_pan(int pan) { return static_cast<uint8_t>(std::clamp(pan, 0, 64)); }
+
+// The song's numbers, against the ranges the module can hold.
+std::string check_song_numbers(const Song& song) {
+    if (song.tempo < 32 || song.tempo > 255) return "tempo outside 32..255";
+    if (song.global_volume < 0 || song.global_volume > 128 || song.mix_volume < 0 || song.mix_volume > 128)
+        return "global or mix volume outside 0..128";
+    for (const TrackMix& t : song.mix)
+        if (t.level < 0 || t.level > 64 || t.channel_volume < 0 || t.channel_volume > 64 || t.pan < 0 ||
+            t.pan > 64)
+            return "a track's level, channel volume or pan outside 0..64";
+    if (song.echo_delay < 1 || song.echo_percent < 0 || song.echo_percent > 100)
+        return "echo delay below 1 or echo volume outside 0..100 percent";
+    if (song.pad_high - song.pad_low < 12) return "the pad's range is narrower than an octave";
+    return "";
+}
 
 }  // namespace
 
@@ -316,6 +331,7 @@ bool parse_chord(std::string_view name, Chord& out) {
 }
 
 std::string perform(const Song& song, std::vector<SectionPlay>& out) {
+    if (song.section_count < 1) return "the song has no sections";
     out.assign(song.section_count, {});
     for (int s = 0; s < song.section_count; ++s) {
         const Section& section = song.sections[s];
@@ -325,41 +341,23 @@ std::string perform(const Song& song, std::vector<SectionPlay>& out) {
         std::vector<std::vector<Event>>& ch = play.channels;
         const TrackMix* mix = song.mix;
         if (!read_chords(r, section.chords, play.chord) ||
-            !read_drums(r, "kick", section.kick, mix[kick_track].level, kick, 0, ch[0]) ||
-            !read_drums(r, "snare", section.snare, mix[snare_track].level, snare, 0, ch[1]) ||
-            !read_drums(r, "hats", section.hats, mix[hats_track].level, closed_hat, open_hat, ch[2]) ||
-            !read_drums(r, "crash", section.crash, mix[crash_track].level, crash, 0, ch[3]) ||
+            !read_drums(r, "kick", section.kick, mix[kick_track].level, kick, 0, ch[kick_channel]) ||
+            !read_drums(r, "snare", section.snare, mix[snare_track].level, snare, 0, ch[snare_channel]) ||
+            !read_drums(r, "hats", section.hats, mix[hats_track].level, closed_hat, open_hat,
+                        ch[hats_channel]) ||
+            !read_drums(r, "crash", section.crash, mix[crash_track].level, crash, 0, ch[crash_channel]) ||
             !read_melody(r, "bass", section.bass, play.chord, song.bass_low, mix[bass_track].level, bass,
-                         ch[4]) ||
-            !read_pad(r, song, section.pad, play.chord, &ch[5]) ||
+                         ch[bass_channel]) ||
+            !read_pad(r, song, section.pad, play.chord, &ch[pad_channel]) ||
             !read_melody(r, "arp", section.arp, play.chord, song.arp_low, mix[arp_track].level, pluck,
-                         ch[8]) ||
+                         ch[arp_channel]) ||
             !read_melody(r, "lead", section.lead, play.chord, song.arp_low + 12, mix[lead_track].level, lead,
-                         ch[9]))
+                         ch[lead_channel]))
             return r.error;
-        ch[10] = echo_of(song, ch);
+        ch[echo_channel] = echo_of(song, ch);
     }
     return "";
 }
-
-namespace {
-
-// The song's numbers, against the ranges the module can hold.
-std::string check_song_numbers(const Song& song) {
-    if (song.tempo < 32 || song.tempo > 255) return "tempo outside 32..255";
-    if (song.global_volume < 0 || song.global_volume > 128 || song.mix_volume < 0 || song.mix_volume > 128)
-        return "global or mix volume outside 0..128";
-    for (const TrackMix& t : song.mix)
-        if (t.level < 0 || t.level > 64 || t.channel_volume < 0 || t.channel_volume > 64 || t.pan < 0 ||
-            t.pan > 64)
-            return "a track's level, channel volume or pan outside 0..64";
-    if (song.echo_delay < 1 || song.echo_percent < 0 || song.echo_percent > 100)
-        return "echo delay below 1 or echo volume outside 0..100 percent";
-    if (song.pad_high - song.pad_low < 12) return "the pad's range is narrower than an octave";
-    return "";
-}
-
-}  // namespace
 
 std::string arrange(const Song& song, tracker::Module& out) {
     std::string problem = check_song_numbers(song);
@@ -387,8 +385,8 @@ std::string arrange(const Song& song, tracker::Module& out) {
         m.channel_volume[c] = static_cast<uint8_t>(mix.channel_volume);
         m.channel_pan[c] = clamp_pan(mix.pan);
     }
-    m.channel_pan[5] = clamp_pan(song.mix[pad_track].pan - 14);  // spread the pad's voices
-    m.channel_pan[7] = clamp_pan(song.mix[pad_track].pan + 14);
+    m.channel_pan[pad_channel] = clamp_pan(song.mix[pad_track].pan - 14);  // spread the pad's voices
+    m.channel_pan[pad_channel + 2] = clamp_pan(song.mix[pad_track].pan + 14);
     m.samples = make_instruments();
 
     for (const SectionPlay& play : plays) {
@@ -405,7 +403,7 @@ std::string arrange(const Song& song, tracker::Module& out) {
         m.patterns.push_back(m.patterns[last]);
         last = static_cast<uint16_t>(m.patterns.size() - 1);
     }
-    tracker::Cell& jump = m.patterns[last].rows[section_rows - 1][channel_count - 1];
+    tracker::Cell& jump = m.patterns[last].rows[section_rows - 1][echo_channel];
     jump.effect = 'B';
     jump.param = 0;
     out = std::move(m);

@@ -28,6 +28,9 @@ namespace music {
 constexpr Track channel_tracks[] = {kick_track, snare_track, hats_track, crash_track, bass_track, pad_track,
                                     pad_track,  pad_track,   arp_track,  lead_track,  echo_track};
 constexpr int channel_count = static_cast<int>(sizeof channel_tracks / sizeof channel_tracks[0]);
+// The first channel of each track.
+constexpr int kick_channel = 0, snare_channel = 1, hats_channel = 2, crash_channel = 3, bass_channel = 4,
+              pad_channel = 5, arp_channel = 8, lead_channel = 9, echo_channel = 10;
 
 struct Chord {
     int root = 0;                // pitch class, c = 0
