@@ -69,7 +69,8 @@ int BASS_Start(void);
 // bytes or (0) to its end. flags: AUDIO_MUSIC_RAMP, AUDIO_MUSIC_LOOP. Gives
 // the music's handle, never 0, or 0 on failure.
 uint32_t BASS_MusicLoad(int from_memory, const void* file, uint32_t offset, uint32_t length, uint32_t flags);
-// Plays a music from where it is (the start for a new one).
+// Plays a music from where it is (the start for a new one, and again from the
+// start for one that has ended).
 int BASS_MusicPlay(uint32_t handle);
 // AUDIO_PLAYING while the music plays, else AUDIO_STOPPED (also for an
 // unknown handle).

@@ -89,7 +89,14 @@ Music* mixer_find(const Mixer& mixer, uint32_t handle) {
 bool mixer_play(Mixer& mixer, uint32_t handle) {
     Music* music = mixer_find(mixer, handle);
     if (music == nullptr) return false;
-    if (!music->ended) music->playing = true;
+    if (music->ended) {
+        // Played again after its end: from the start, with a fresh timeline.
+        openmpt_module_set_position_order_row(music->module, 0, 0);
+        music->ended = false;
+        music->mark_count = 0;
+        music->mark_next = 0;
+    }
+    music->playing = true;
     return true;
 }
 

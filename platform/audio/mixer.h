@@ -81,7 +81,8 @@ struct Mixer {
 uint32_t mixer_load(Mixer& mixer, const void* data, size_t size, uint32_t flags);
 // The music with this handle, or null (0 and unknown handles).
 Music* mixer_find(const Mixer& mixer, uint32_t handle);
-// Starts (or keeps) a music playing from where it is; false for an unknown handle.
+// Starts (or keeps) a music playing from where it is, from the start again
+// once it has ended; false for an unknown handle.
 bool mixer_play(Mixer& mixer, uint32_t handle);
 // Fills `frames` stereo frames of `out` with the playing musics, mixed and
 // clipped; `now_ns` is the time of the hand-over on the caller's clock.

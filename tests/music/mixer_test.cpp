@@ -187,6 +187,11 @@ TEST(Mixer, SongEndStopsOrLoops) {
             EXPECT_EQ(orders, (std::vector<uint32_t>{0, 1}));
             EXPECT_FALSE(m->playing);
             EXPECT_EQ(out, std::vector<int16_t>(out.size(), 0)) << "silence after the end";
+            ASSERT_TRUE(audio::mixer_play(mixer, h)) << "played again: from the start";
+            audio::mixer_render(mixer, out.data(), 1000, ns_of_frames(80000));
+            EXPECT_TRUE(m->playing);
+            EXPECT_NE(out, std::vector<int16_t>(out.size(), 0));
+            EXPECT_EQ(audio::mixer_position(mixer, h, ns_of_frames(80999)), 0u);
         } else {
             EXPECT_EQ(orders, (std::vector<uint32_t>{0, 1, 0, 1}));
             EXPECT_TRUE(m->playing);
