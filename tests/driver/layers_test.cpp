@@ -186,18 +186,20 @@ TEST_F(LayersTest, LaterLayersCoverEarlierOnesAndTheObject) {
 TEST_F(LayersTest, SpansMatchThePerPixelForm) {
     std::mt19937 random(7);
     auto fill = [&](std::vector<uint32_t>& image) {
-        for (uint32_t& p : image) p = random() & 0x00ff01ffu;
+        // About half of the pixels pass each key.
+        for (uint32_t& p : image) {
+            p = random() & 0x00ffffffu;
+            if (random() & 1) p &= ~0x0000ffu;
+            if (random() & 1) p &= ~0xff0000u;
+        }
     };
     std::vector<uint32_t> scroller(scroller_image_pixels), title(title_image_pixels),
         credits(credits_image_pixels);
     fill(scroller), fill(title), fill(credits);
-    std::vector<int32_t> ticks = {0,         1,         2,
-                                  3,         12,        13,
-                                  268,       332,       587,
-                                  588,       2500,      2501,
-                                  2820,      2821,      INT32_MAX - 319,
-                                  INT32_MAX, -1,        -300,
-                                  -999,      INT32_MIN, INT32_MIN + 320};
+    std::vector<int32_t> ticks = {0,         1,    2,    3,    12,        13,
+                                  268,       320,  321,  322,  332,       587,
+                                  588,       2500, 2501, 2820, 2821,      INT32_MAX - 319,
+                                  INT32_MAX, -1,   -300, -999, INT32_MIN, INT32_MIN + 320};
     for (int i = 0; i < 200; ++i) ticks.push_back(static_cast<int32_t>(random() % 6000));
     for (int32_t tick : ticks) {
         for (int32_t start : {0, 1, 77}) {
