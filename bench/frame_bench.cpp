@@ -1,6 +1,7 @@
 // BM_Frame: the whole frame function on the demo's real data, over 70 clock
-// settings spread evenly before and after the music's start. Compare with
-// BM_FloorMemset (512,000 bytes) from the same run.
+// settings spread evenly before and after the music's start; BM_Layers and
+// BM_LayersReference: the three layers alone. Compare with BM_FloorMemset
+// (512,000 bytes) from the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
