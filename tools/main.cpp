@@ -21,7 +21,8 @@ const Subcommand subcommands[] = {
     {"credits", run_credits, "credits [--fonts DIR] OUT.raw"},
     {"compose", run_compose, "compose OUT.it"},
     {"mo3", run_mo3,
-     "mo3 IN.it|IN.xm OUT.mo3 [--pack literal|greedy|optimal] [--samples raw|delta|prediction|smallest]"},
+     "mo3 IN.it|IN.xm OUT.mo3 [--pack literal|greedy|optimal] [--samples raw|delta|prediction|smallest] "
+     "[--no-verify]"},
 };
 
 int usage() {

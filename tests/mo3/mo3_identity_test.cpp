@@ -55,6 +55,10 @@ TEST(Mo3Playback, MatchesTheSourceModule) {
     };
     std::vector<TestSong> songs = it_test_songs();
     for (TestSong& s : xm_test_songs()) songs.push_back(s);
+    for (uint32_t seed : {1, 2}) {
+        songs.push_back({"random it " + std::to_string(seed), random_song(tracker::Format::it, seed)});
+        songs.push_back({"random xm " + std::to_string(seed), random_song(tracker::Format::xm, seed)});
+    }
     for (const TestSong& song : songs) {
         OpenmptRender source = openmpt_render(source_bytes(song.module));
         ASSERT_TRUE(source.loaded) << song.name;

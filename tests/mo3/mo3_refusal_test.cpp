@@ -1,12 +1,18 @@
-// What the MO3 encoder refuses (instead of writing a file that would play
-// differently), and damaged MO3 files that libopenmpt and our audio library's
+// What the MO3 encoder and converter refuse (instead of writing a file that
+// would play differently), and damaged MO3 files that libopenmpt and our audio library's
 // loader refuse.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include "platform/audio/mixer.h"
 #include "tests/module/openmpt_render.h"
 #include "tests/module/test_songs.h"
 #include "tools/mo3/mo3_file.h"
+#include "tools/module/bytes.h"
+#include "tools/module/it_file.h"
+#include "tools/module/xm_file.h"
 
 using namespace mo3;
 using tracker::Cell;
@@ -45,6 +51,8 @@ TEST(Mo3Writer, RefusesWhatItCannotCarry) {
         {"XM C40 alone", with_cell(xm, Cell{0, 0, 0, 0, 'C', 0x40}), "volume-column entry"},
         {"XM S", with_cell(xm, Cell{0, 0, 0, 0, 'S', 0x01}), "no MO3 form"},
         {"XM X31", with_cell(xm, Cell{0, 0, 0, 0, 'X', 0x31}), "no MO3 form"},
+        {"XM R80", with_cell(xm, Cell{0, 0, 0, 0, 'R', 0x80}), "interval 0"},
+        {"XM pan slide right 0", with_cell(xm, Cell{0, 0, 'r', 0, 0, 0}), "right 0"},
         {"IT mix volume 80", mix, "mix volume 80"},
         {"random auto-vibrato", vibrato, "random auto-vibrato"},
         {"order past the patterns", broken, "order"},
@@ -95,4 +103,34 @@ TEST(Mo3Damaged, RefusedByLibopenmptAndOurAudioLibrary) {
         EXPECT_EQ(audio::mixer_load(mixer, c.file.data(), c.file.size(), 0), 0u);
     }
     audio::mixer_free(mixer);
+}
+
+// A slide to the top of the pitch range: XM and MO3 stop it at different
+// limits, which only playing both shows. The converter then writes nothing.
+TEST(Mo3Convert, WritesOnlyWhatPlaysLikeItsSource) {
+    Module xm = xm_test_songs()[0].module;
+    xm.channels = 1;
+    tracker::Pattern p = tracker::empty_pattern(16, 1);
+    p.rows[0][0] = Cell{85, 1, 'v', 40, 0, 0};
+    for (int r = 1; r < 8; ++r) p.rows[r][0] = Cell{0, 0, 0, 0, '1', 0xFF};
+    xm.patterns = {p};
+    xm.orders = {0};
+    xm.restart_position = 0;
+    std::string dir = testing::TempDir();
+    std::string slide = dir + "/mo3_slide.xm", good = dir + "/mo3_good.it", out = dir + "/mo3_out.mo3";
+    ASSERT_EQ(tracker::write_xm_file(xm, slide), "");
+    ASSERT_EQ(tracker::write_it_file(it_test_songs()[0].module, good), "");
+
+    std::remove(out.c_str());
+    Mo3Report report;
+    std::string problem = convert_to_mo3(slide, out, Mo3Options{}, report);
+    EXPECT_NE(problem.find("plays differently"), std::string::npos) << problem;
+    EXPECT_FALSE(std::ifstream(out).good());
+
+    ASSERT_EQ(convert_to_mo3(good, out, Mo3Options{}, report), "");
+    std::vector<uint8_t> written;
+    ASSERT_TRUE(tracker::read_whole_file(out, written));
+    EXPECT_EQ(written.size(), report.file_bytes);
+    EXPECT_EQ(report.file_bytes, 12 + report.packed_music_bytes + report.sample_bytes);
+    EXPECT_NE(convert_to_mo3(dir + "/missing.it", out, Mo3Options{}, report), "");
 }

@@ -1,6 +1,9 @@
 // Test helper: the generated IT and XM test modules.
 #include "tests/module/test_songs.h"
 
+#include <cstring>
+#include <random>
+
 using tracker::Cell;
 using tracker::Format;
 using tracker::Module;
@@ -237,3 +240,72 @@ std::vector<TestSong> it_test_songs() {
 }
 
 std::vector<TestSong> xm_test_songs() { return {{"xm_basic", xm_basic()}, {"xm_jumps", xm_jumps()}}; }
+
+Module random_song(Format format, uint32_t seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return static_cast<int>(rng() % n); };
+    bool it = format == Format::it;
+    Module m;
+    m.format = format;
+    m.name = "random";
+    m.channels = 4;
+    m.initial_speed = static_cast<uint8_t>(3 + pick(4));
+    m.linear_slides = pick(2) == 0;
+    m.samples = {looped_sample(false, 1500, 40, 1), one_shot_sample(true, 4000, 70),
+                 looped_sample(true, 2500, 90, 0)};
+    m.samples[2].ping_pong = true;
+    if (!it) {
+        for (Sample& s : m.samples) s.pan = static_cast<uint8_t>(64 + pick(128));
+        m.instruments = {instrument(1, true), instrument(2, false), instrument(3, true)};
+    }
+    const char* it_effects = "ADEFGHIJKLMNOPQRSTUVWXYZ";  // no B, C: the song must end
+    const char* xm_effects = "0123456789ACEFGHKLPRTX";
+    const char* it_volume = "vpabcdefgh";
+    const char* xm_volume = "vcdabuhplrg";
+    for (int p = 0; p < 3; ++p) {
+        Pattern pat = tracker::empty_pattern(16 + 16 * pick(2), 4);
+        for (std::vector<Cell>& row : pat.rows) {
+            for (Cell& c : row) {
+                if (pick(3) != 0) continue;
+                if (pick(2)) {
+                    int r = pick(20);
+                    c.note =
+                        r == 0 ? tracker::note_off : static_cast<uint8_t>(it ? 40 + pick(40) : 30 + pick(40));
+                    if (it && r == 1) c.note = tracker::note_cut;
+                    if (it && r == 2) c.note = tracker::note_fade;
+                    if (c.note <= 120 && pick(4)) c.instrument = static_cast<uint8_t>(1 + pick(3));
+                }
+                if (pick(2)) {
+                    const char* v = it ? it_volume : xm_volume;
+                    c.volume_command = v[pick(static_cast<int>(std::strlen(v)))];
+                    int top = c.volume_command == 'v' || (it && c.volume_command == 'p') ? 64 : it ? 9 : 15;
+                    c.volume_value = static_cast<uint8_t>(pick(top + 1));
+                    if (c.volume_command == 'r' && c.volume_value == 0) c.volume_value = 1;
+                }
+                if (pick(2)) {
+                    const char* e = it ? it_effects : xm_effects;
+                    c.effect = e[pick(static_cast<int>(std::strlen(e)))];
+                    c.param = static_cast<uint8_t>(rng());
+                    if (c.effect == 'T' && c.param < 0x20)
+                        c.param = 0x20 + c.param;  // no tempo slides to a halt
+                    if (c.effect == (it ? 'A' : 'F')) c.param = static_cast<uint8_t>(2 + pick(8));
+                    if (!it && c.effect == 'X') c.param = static_cast<uint8_t>((1 + pick(2)) << 4 | pick(16));
+                    if (!it && c.effect == 'E' && (c.param >> 4) == 0x6)
+                        c.param = 0x61;  // short pattern loops
+                    if (it && c.effect == 'S' && (c.param >> 4) == 0xB) c.param = 0xB1;
+                    if (!it && c.effect == '0' && c.param == 0) c.param = 0x37;
+                    if (!it && c.effect == 'R' && (c.param & 15) == 0) c.param |= 1;
+                    // XM and MO3 stop a slide at different pitch limits: stay inside both
+                    if (!it && (c.effect == '1' || c.effect == '2')) c.param &= 0x0F;
+                    if (!c.volume_command) {
+                        c.volume_command = 'v';
+                        c.volume_value = static_cast<uint8_t>(pick(65));
+                    }
+                }
+            }
+        }
+        m.patterns.push_back(pat);
+    }
+    m.orders = {0, 1, 2, 1};
+    return m;
+}

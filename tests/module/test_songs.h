@@ -17,3 +17,7 @@ struct TestSong {
 
 std::vector<TestSong> it_test_songs();
 std::vector<TestSong> xm_test_songs();
+
+// A song of random cells from everything the MO3 encoder carries (no order
+// jumps, so it ends), with a volume-column entry wherever an effect needs one.
+tracker::Module random_song(tracker::Format format, uint32_t seed);

@@ -6,6 +6,7 @@
 
 #include "tools/mo3/mo3_music.h"
 #include "tools/mo3/mo3_sample.h"
+#include "tools/mo3/mo3_verify.h"
 #include "tools/module/bytes.h"
 #include "tools/module/it_file.h"
 #include "tools/module/xm_file.h"
@@ -81,6 +82,7 @@ std::string convert_to_mo3(const std::string& in_path, const std::string& out_pa
     if (!problem.empty()) return in_path + ": " + problem;
     std::vector<uint8_t> mo3;
     problem = write_mo3(m, options, mo3, &report);
+    if (problem.empty() && options.verify) problem = verify_mo3(bytes, mo3);
     if (!problem.empty()) return in_path + ": " + problem;
     if (!tracker::write_whole_file(out_path, mo3)) return "cannot write " + out_path;
     return "";

@@ -5,8 +5,10 @@
 // - write_mo3 refuses, with one line saying what, whatever mo3_music_data
 //   refuses (see tools/mo3/mo3_music.h); it then writes nothing. Results are
 //   "" on success.
-// - convert_to_mo3 reads an IT or XM file (told apart by its magic), writes
-//   the MO3 file and fills `report`. Pure apart from the two files; any thread.
+// - convert_to_mo3 reads an IT or XM file (told apart by its magic), encodes
+//   it, and (with `verify`) plays the file and the MO3 in libopenmpt and
+//   refuses when they differ in any sample (tools/mo3/mo3_verify.h); only then
+//   it writes the MO3 file and fills `report`. Any thread.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +26,7 @@ enum class SampleChoice { raw, delta, prediction, smallest };
 struct Mo3Options {
     PackMode pack = PackMode::optimal;
     SampleChoice samples = SampleChoice::smallest;
+    bool verify = true;  // convert_to_mo3: play both in libopenmpt and refuse if they differ
 };
 
 struct Mo3Report {

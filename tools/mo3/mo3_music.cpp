@@ -162,6 +162,8 @@ std::string xm_effect_commands(const Cell& c, bool volume_taken, std::vector<Com
             return where + " with a low nibble 0 needs a volume-column entry in the same cell";
         if (e == 'C' && p <= 64) return where + " needs a volume-column entry in the same cell";
     }
+    // libopenmpt plays an MO3's retrigger without an interval unlike the XM's.
+    if (e == 'R' && (p & 15) == 0) return where + " with interval 0 plays differently from an MO3";
     if (e == 'X') {
         if ((p >> 4) == 1 || (p >> 4) == 2) {
             out.push_back({static_cast<uint8_t>((p >> 4) == 1 ? 0x1D : 0x1E), static_cast<uint8_t>(p & 15)});
@@ -180,6 +182,8 @@ std::string cell_commands(const Module& m, const Cell& c, std::vector<Command>& 
     bool it = m.format == Format::it;
     if (c.note) out.push_back({cmd_note, mo3_note(c.note)});
     if (c.instrument) out.push_back({cmd_instrument, static_cast<uint8_t>(c.instrument - 1)});
+    if (!it && c.volume_command == 'r' && c.volume_value == 0)
+        return "XM volume-column pan slide right 0 reads back from an MO3 as left 0";
     if (c.volume_command) {
         if (it)
             it_volume_commands(c, out);

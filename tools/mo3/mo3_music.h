@@ -8,6 +8,8 @@
 //   anything the MO3 reader would play differently: effects that it folds into
 //   the volume column of a cell whose volume column is empty (IT Gxx/Hxy/Xxx
 //   with those values, Kxx/Lxx; XM 3xx/8xx with a low nibble 0, Cxx up to 64),
+//   XM Rx0 and volume-column pan slide right 0, which libopenmpt plays
+//   differently from an MO3,
 //   effects without an MO3 form (XM I, J, M, N, O, Q, S, U, V, W, Y, Z and X
 //   other than X1x/X2x), IT mix volumes that the MO3 header cannot hold,
 //   IT random auto-vibrato (no two loads play it alike, so it cannot be checked),

@@ -12,7 +12,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: fixedpoint-tools mo3 IN.it|IN.xm OUT.mo3 [--pack literal|greedy|optimal] "
-                 "[--samples raw|delta|prediction|smallest]\n");
+                 "[--samples raw|delta|prediction|smallest] [--no-verify]\n");
     return 2;
 }
 
@@ -46,6 +46,8 @@ int run_mo3(int argc, char** argv) {
                 options.samples = mo3::SampleChoice::smallest;
             else
                 return usage();
+        } else if (a == "--no-verify") {
+            options.verify = false;
         } else if (a.size() > 1 && a[0] == '-') {
             return usage();
         } else if (path_count < 2) {
