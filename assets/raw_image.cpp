@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "assets/file_length.h"
 
@@ -40,7 +41,11 @@ int load_raw_image(const char* path, uint32_t** pixels) {
         return length < 0 ? raw_image_read_failed : raw_image_too_short;
     }
     const int count = length - static_cast<int>(palette_bytes);
-    uint32_t* array = new uint32_t[count];
+    uint32_t* array = new (std::nothrow) uint32_t[count];
+    if (array == nullptr) {
+        std::fclose(file);
+        return raw_image_no_memory;
+    }
     uint8_t palette[palette_bytes];
     const size_t palette_read = std::fread(palette, 1, palette_bytes, file);
     const size_t indices_read = std::fread(index_area(array, count), 1, static_cast<size_t>(count), file);
@@ -59,7 +64,8 @@ int load_raw_image_from_memory(const uint8_t* bytes, size_t size, uint32_t** pix
     if (size < palette_bytes) return raw_image_too_short;
     if (size - palette_bytes > static_cast<size_t>(INT_MAX)) return raw_image_too_large;
     const int count = static_cast<int>(size - palette_bytes);
-    uint32_t* array = new uint32_t[count];
+    uint32_t* array = new (std::nothrow) uint32_t[count];
+    if (array == nullptr) return raw_image_no_memory;
     if (count > 0) std::memcpy(index_area(array, count), bytes + palette_bytes, static_cast<size_t>(count));
     expand_in_place(bytes, array, count);
     *pixels = array;
@@ -76,6 +82,8 @@ const char* raw_image_error_text(int code) {
             return "could not be read in full";
         case raw_image_too_large:
             return "holds too many pixels";
+        case raw_image_no_memory:
+            return "does not fit in memory";
         default:
             return code < 0 ? "is not a RAW image" : "was read";
     }

@@ -22,6 +22,7 @@ enum RawImageError : int {
     raw_image_too_short = -2,    // fewer bytes than the 768-byte palette
     raw_image_read_failed = -3,  // the file could not be measured, or a read came up short
     raw_image_too_large = -4,    // more pixels than an int counts (from memory only)
+    raw_image_no_memory = -5,    // the pixel array could not be allocated
 };
 
 // Opens `path` with mode "rb": one read of the palette, one read of the index
