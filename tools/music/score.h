@@ -30,16 +30,16 @@ constexpr int rows_per_bar = 16;
 constexpr int section_rows = 64;
 
 struct Section {
-    const char* name;
-    const char* chords;
-    const char* kick;
-    const char* snare;
-    const char* hats;
-    const char* crash;
-    const char* bass;
-    const char* pad;
-    const char* arp;
-    const char* lead;
+    const char* name = nullptr;
+    const char* chords = nullptr;
+    const char* kick = nullptr;
+    const char* snare = nullptr;
+    const char* hats = nullptr;
+    const char* crash = nullptr;
+    const char* bass = nullptr;
+    const char* pad = nullptr;
+    const char* arp = nullptr;
+    const char* lead = nullptr;
 };
 
 // The tracks of a section, each with its own channels in the module.
