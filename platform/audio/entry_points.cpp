@@ -19,6 +19,14 @@ struct Library {
     audio::Mixer mixer;
     int error = AUDIO_OK;
     float cpu = 0;  // written under the output lock
+
+    // Unloaded while still playing: stop the mixing thread first, or it would
+    // go on calling into unmapped code.
+    ~Library() {
+        if (!initialised) return;
+        close_output(output);
+        audio::mixer_free(mixer);
+    }
 };
 
 Library library;

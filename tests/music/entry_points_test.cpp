@@ -2,6 +2,7 @@
 // dlopen, called through the names it exports.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <dlfcn.h>
 
 #include <chrono>
@@ -149,6 +150,26 @@ TEST_F(EntryPoints, MeasuresImagesByTheirSymbolAndRefusesWhatItCannot) {
     EXPECT_EQ(api.error(), AUDIO_ERROR_FILE);
     std::remove(path.c_str());
     EXPECT_EQ(api.free(), 1);
+}
+
+// A program that unloads the library without BASS_Free (a crash handler, a
+// forgotten call) must not leave the mixing thread running in unmapped code.
+TEST_F(EntryPoints, UnloadingWhilePlayingStopsTheOutput) {
+    ASSERT_EQ(api.init(0, 44100, 0, nullptr), 1);
+    uint32_t music = api.load(1, music_image, 0, 0, 5);
+    ASSERT_EQ(api.start(), 1);
+    ASSERT_EQ(api.play(music), 1);
+    ASSERT_NE(position_after_start(music), 0u);
+    ASSERT_EQ(dlclose(api.so), 0);
+    api.so = nullptr;
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the output is closed, its thread gone";
+    void* again = dlopen(FP_AUDIO_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(again, nullptr);
+    auto init = reinterpret_cast<decltype(&BASS_Init)>(dlsym(again, "BASS_Init"));
+    auto free_all = reinterpret_cast<decltype(&BASS_Free)>(dlsym(again, "BASS_Free"));
+    EXPECT_EQ(init(0, 44100, 0, nullptr), 1) << "a fresh start after the unload";
+    EXPECT_EQ(free_all(), 1);
+    dlclose(again);
 }
 
 // The default output on a machine without a sound device (or a driver that
