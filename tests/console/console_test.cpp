@@ -245,6 +245,12 @@ TEST(NoDisplay, InvisibleFallbackIsRefusedButAskedForHeadlessIsHonoured) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
+    // Without WAYLAND_DISPLAY a Wayland client still tries "wayland-0" in the
+    // runtime folder: point that at an empty folder, so a desktop session
+    // running the tests is not found either.
+    const fs::path runtime = fs::temp_directory_path() / ("fp-no-display-" + std::to_string(getpid()));
+    fs::create_directories(runtime);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     IgnoreLeaks ignore;
     {
         ptc::Console console;
@@ -261,6 +267,7 @@ TEST(NoDisplay, InvisibleFallbackIsRefusedButAskedForHeadlessIsHonoured) {
     ptc::Console console;
     console.option("windowed output");
     EXPECT_NO_THROW(console.open("t", 320, 200, program_format, 0));
+    fs::remove_all(runtime);
 }
 
 }  // namespace

@@ -194,8 +194,10 @@ depth8)
     ;;
 nodisplay)
     # No X, no Wayland, no driver asked for: a clear error, not an invisible run.
+    # An empty runtime folder, so that no "wayland-0" of a desktop session is found.
+    mkdir -m 700 "$work/runtime"
     (cd "$DATA_DIR" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER TMPDIR="$work" \
-        timeout 10 "$DEMO" window) >"$work/stdout" 2>"$work/stderr"
+        XDG_RUNTIME_DIR="$work/runtime" timeout 10 "$DEMO" window) >"$work/stdout" 2>"$work/stderr"
     rc=$?
     [ "$rc" -ne 0 ] || fail "exit code 0 without a display"
     [ "$rc" -ne 124 ] || fail "still running 10 s later without a display"
