@@ -43,6 +43,7 @@ std::string write_mo3(const tracker::Module& m, const Mo3Options& options, std::
         r.sample_bytes += blocks.back().bytes.size();
         r.raw_sample_bytes += s.pcm.size() * (s.sixteen_bit ? 2 : 1);
         if (blocks.back().coding != SampleCoding::raw) ++r.delta_samples;
+        if (blocks.back().coding == SampleCoding::prediction) ++r.predicted_samples;
     }
     MusicData music;
     std::string problem = mo3_music_data(m, blocks, music);

@@ -36,7 +36,8 @@ struct Mo3Report {
     size_t raw_sample_bytes = 0;    // the same samples as raw PCM
     size_t file_bytes = 0;
     int tracks = 0;
-    int delta_samples = 0;  // delta-coded, plain or predicted
+    int delta_samples = 0;      // delta-coded, plain or predicted
+    int predicted_samples = 0;  // of those, predicted
 };
 
 std::string write_mo3(const tracker::Module& m, const Mo3Options& options, std::vector<uint8_t>& out,
