@@ -10,6 +10,8 @@ xvfb_pid=""
 demo_pid=""
 wm_pid=""
 title="You can resize this window!"
+# Only the X server this script starts, whatever the calling session holds.
+unset SDL_VIDEODRIVER SDL_RENDER_SCALE_QUALITY WAYLAND_DISPLAY
 
 cleanup() {
     [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
