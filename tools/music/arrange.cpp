@@ -276,8 +276,12 @@ std::vector<Event> echo_of(const Song& song, const std::vector<std::vector<Event
 
 tracker::Cell cell_of(const Event& e) {
     tracker::Cell c;
+    if (e.note == silence) {
+        c.note = tracker::note_cut;
+        return c;
+    }
     c.volume_command = 'v';
-    c.volume_value = static_cast<uint8_t>(e.note == silence ? 0 : e.volume);
+    c.volume_value = static_cast<uint8_t>(e.volume);
     if (e.note >= 0) {
         c.note = static_cast<uint8_t>(e.note + 1);
         c.instrument = static_cast<uint8_t>(e.sample);
