@@ -160,13 +160,19 @@ TEST_F(EntryPoints, UnloadingWhilePlayingStopsTheOutput) {
     ASSERT_EQ(api.start(), 1);
     ASSERT_EQ(api.play(music), 1);
     ASSERT_NE(position_after_start(music), 0u);
+    auto free_all = api.free;
     ASSERT_EQ(dlclose(api.so), 0);
     api.so = nullptr;
+    if (void* still = dlopen(FP_AUDIO_LIBRARY_FILE, RTLD_NOW | RTLD_NOLOAD)) {
+        free_all();
+        dlclose(still);
+        GTEST_SKIP() << "dlclose kept the library mapped (as under the sanitizers)";
+    }
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the output is closed, its thread gone";
     void* again = dlopen(FP_AUDIO_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(again, nullptr);
     auto init = reinterpret_cast<decltype(&BASS_Init)>(dlsym(again, "BASS_Init"));
-    auto free_all = reinterpret_cast<decltype(&BASS_Free)>(dlsym(again, "BASS_Free"));
+    free_all = reinterpret_cast<decltype(&BASS_Free)>(dlsym(again, "BASS_Free"));
     EXPECT_EQ(init(0, 44100, 0, nullptr), 1) << "a fresh start after the unload";
     EXPECT_EQ(free_all(), 1);
     dlclose(again);
