@@ -1,6 +1,10 @@
-// The fast lit triangle rasterizer: the same walk as the plain form, with the
-// truncating divisions done by reciprocal tables and the spans filled eight
-// pixels at a time where the processor has AVX2.
+// The fast lit triangle rasterizer: the same walk as the plain form
+// (render/rasterizer_reference.cpp), arranged for the small triangles a mesh
+// is made of. The truncating divisions go through a reciprocal table; both
+// triangle shapes share one set-up made of selections instead of branches;
+// the edges are plain values so they can live in registers; a span of one
+// column skips its step divisions (they would never be used); spans of eight
+// or more columns are filled eight at a time where the processor has AVX2.
 #include "render/rasterizer.h"
 
 #include <algorithm>
