@@ -64,6 +64,8 @@ class Timer {
 
 class Console {
   public:
+    // Starts SDL's event queue, so SIGINT and SIGTERM are seen by key() from
+    // here on, before the window is open.
     Console();
     ~Console();
     Console(const Console&) = delete;
@@ -72,6 +74,12 @@ class Console {
     // "windowed output", "default output" (full screen) and "DirectX"
     // (prefer an accelerated renderer); other texts are ignored.
     void option(const std::string& text);
+    // Opens the window (sized to a multiple of 320 x 240) or the full screen;
+    // the width x height frame is shown at 4:3, letterboxed, without blur.
+    // Throws when SDL has no real display (its invisible fallback), unless
+    // SDL_VIDEODRIVER asks for a headless driver. On a display of 8 bits or
+    // fewer it opens but makes no renderer: format() tells, and copy and
+    // update throw. format and pages are accepted and not used.
     void open(const std::string& title, int width, int height, const Format& format, int pages);
     void close();
     const Format& format() const;
