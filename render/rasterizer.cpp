@@ -191,11 +191,13 @@ FP_INLINE void fill_span(uint32_t* pixels, uint32_t* depth, int32_t count, uint3
     fill_span_scalar({pixels, depth, count, key, key_step, intensity, intensity_step}, c);
 }
 
-FP_INLINE void draw_span(uint32_t* pixel_row, uint32_t* depth_row, Edge l, Edge r, int32_t width,
-                         const Colour& colour) {
+// One row: left edge at (xl, kl, il), right edge at (xr, kr, ir), all
+// wrapping 32-bit values.
+FP_INLINE void draw_span(uint32_t* pixel_row, uint32_t* depth_row, uint32_t xl, uint32_t kl, uint32_t il,
+                         uint32_t xr, uint32_t kr, uint32_t ir, int32_t width, const Colour& colour) {
     // +128: the span reaches the next column only within its last 1/512.
-    const int32_t right = wrap::sar(wrap::add(r.x, 128), 16);
-    const int32_t left = wrap::sar(l.x, 16);
+    const int32_t right = static_cast<int32_t>(xr + 128u) >> 16;
+    const int32_t left = static_cast<int32_t>(xl) >> 16;
     // One test for the three ways a row is empty (right <= 0, left >= right,
     // nothing left after clipping): max(left, 0) < min(right, width) implies
     // right > 0 and left < right.
@@ -205,22 +207,20 @@ FP_INLINE void draw_span(uint32_t* pixel_row, uint32_t* depth_row, Edge l, Edge 
     const int32_t n = right - left;  // both lie in -32768..32767
     if (n == 1) {
         // One column, inside the frame: its steps would never be used.
-        if (depth_row[left] < static_cast<uint32_t>(l.key)) {
-            depth_row[left] = static_cast<uint32_t>(l.key);
-            pixel_row[left] = shade(static_cast<uint32_t>(l.intensity), colour);
+        if (depth_row[left] < kl) {
+            depth_row[left] = kl;
+            pixel_row[left] = shade(il, colour);
         }
         return;
     }
     const Divisor columns = divisor(n);
-    const uint32_t key_step = static_cast<uint32_t>(divide(wrap::sub(r.key, l.key), columns));
-    const uint32_t intensity_step =
-        static_cast<uint32_t>(divide(wrap::sub(r.intensity, l.intensity), columns));
+    const uint32_t key_step = static_cast<uint32_t>(divide(static_cast<int32_t>(kr - kl), columns));
+    const uint32_t intensity_step = static_cast<uint32_t>(divide(static_cast<int32_t>(ir - il), columns));
     // Starting left of column 0, key and intensity take the unclipped steps
     // up to it.
     const uint32_t skipped = static_cast<uint32_t>(first - left);
-    fill_span(pixel_row + first, depth_row + first, last - first,
-              static_cast<uint32_t>(l.key) + key_step * skipped, key_step,
-              static_cast<uint32_t>(l.intensity) + intensity_step * skipped, intensity_step, colour);
+    fill_span(pixel_row + first, depth_row + first, last - first, kl + key_step * skipped, key_step,
+              il + intensity_step * skipped, intensity_step, colour);
 }
 
 }  // namespace
@@ -315,22 +315,29 @@ void draw_lit_triangle_corners(uint32_t* pixels, uint32_t* depth_buffer, const S
     const int32_t turn = !flat && m.y >= y && m.y < end ? m.y : end;
     uint32_t* pixel_row = pixels + static_cast<size_t>(y) * stride;
     uint32_t* depth_row = depth_buffer + static_cast<size_t>(y) * stride;
+    // The walk on twelve plain wrapping values, which the compiler keeps in
+    // registers far better than two records.
+    const auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
+    uint32_t xl = u(left.x), kl = u(left.key), il = u(left.intensity);
+    uint32_t xr = u(right.x), kr = u(right.key), ir = u(right.intensity);
+    uint32_t xl_step = u(left.x_step), kl_step = u(left.key_step), il_step = u(left.intensity_step);
+    uint32_t xr_step = u(right.x_step), kr_step = u(right.key_step), ir_step = u(right.intensity_step);
     for (; y < end; ++y) {
         if (y == turn) {
             // Key and intensity steps of the lower short edge on the short
             // side; the x steps by comparison (larger on the left).
             Edge lower;
             set_steps(lower, m, b, divisor(hmb));
-            left.key_step = short_on_left ? lower.key_step : left.key_step;
-            left.intensity_step = short_on_left ? lower.intensity_step : left.intensity_step;
-            right.key_step = short_on_left ? right.key_step : lower.key_step;
-            right.intensity_step = short_on_left ? right.intensity_step : lower.intensity_step;
-            left.x_step = std::max(remembered_x_step, lower.x_step);
-            right.x_step = std::min(remembered_x_step, lower.x_step);
+            kl_step = short_on_left ? u(lower.key_step) : kl_step;
+            il_step = short_on_left ? u(lower.intensity_step) : il_step;
+            kr_step = short_on_left ? kr_step : u(lower.key_step);
+            ir_step = short_on_left ? ir_step : u(lower.intensity_step);
+            xl_step = u(std::max(remembered_x_step, lower.x_step));
+            xr_step = u(std::min(remembered_x_step, lower.x_step));
         }
-        draw_span(pixel_row, depth_row, left, right, width, colour);
-        step(left);
-        step(right);
+        draw_span(pixel_row, depth_row, xl, kl, il, xr, kr, ir, width, colour);
+        xl += xl_step, kl += kl_step, il += il_step;
+        xr += xr_step, kr += kr_step, ir += ir_step;
         pixel_row += stride;
         depth_row += stride;
     }
