@@ -118,7 +118,11 @@ Module it_jumps() {
     t.sustain_start = 100;
     t.sustain_end = 900;
     t.volume = 50;
-    m.samples = {s, t};
+    Sample same_data = s;  // the data of sample 1 again, under another header
+    same_data.name = "same data";
+    same_data.loop = false;
+    same_data.volume = 30;
+    m.samples = {s, t, same_data};
     Pattern a = tracker::empty_pattern(16, 2), b = tracker::empty_pattern(16, 2),
             c = tracker::empty_pattern(8, 2);
     for (int r = 0; r < 16; r += 2) a.rows[r][r % 4 == 0 ? 0 : 1] = note(48 + r, 1 + (r / 2) % 2);
@@ -126,6 +130,7 @@ Module it_jumps() {
     b.rows[0] = {note(60, 2, 'v', 64, 'E', 0xF2), note(72, 1, 0, 0, 'F', 0xE3)};
     b.rows[4] = {note(tracker::note_off, 0), fx('S', 0xB0)};
     b.rows[6][1] = fx('S', 0xB1);
+    b.rows[8][1] = note(60, 3);
     b.rows[10][0] = fx('C', 0x02);
     c.rows[0] = {note(50, 1, 'v', 40, 'H', 0x83), note(62, 2, 'p', 60)};
     c.rows[7][0] = fx('B', 1);
@@ -221,12 +226,17 @@ Module xm_jumps() {
     ins.vibrato_sweep = 10;
     ins.vibrato_depth = 4;
     ins.vibrato_rate = 20;
-    m.instruments = {ins, instrument(2, false)};
+    Sample same_data = m.samples[0];  // the data of sample 1 again, under another header
+    same_data.finetune = 30;
+    same_data.ping_pong = false;
+    m.samples.push_back(same_data);
+    m.instruments = {ins, instrument(2, false), instrument(3, false)};
     Pattern a = tracker::empty_pattern(16, 2), b = tracker::empty_pattern(12, 2);
     for (int r = 0; r < 16; r += 2) a.rows[r][r % 4 ? 1 : 0] = note(40 + r, 1 + (r / 4) % 2);
     a.rows[15][0] = fx('B', 2);
     b.rows[0] = {note(50, 1, 'v', 50, 'E', 0xF2), note(62, 2)};
     b.rows[6] = {note(tracker::note_off, 0), fx('E', 0xE2)};
+    b.rows[8][1] = note(55, 3);
     b.rows[11][1] = fx('B', 0);
     m.patterns = {a, b};
     m.orders = {0, 1, 0, 1};

@@ -38,7 +38,21 @@ std::string write_mo3(const tracker::Module& m, const Mo3Options& options, std::
                       Mo3Report* report) {
     std::vector<SampleBlock> blocks;
     Mo3Report r;
-    for (const tracker::Sample& s : m.samples) {
+    for (size_t i = 0; i < m.samples.size(); ++i) {
+        const tracker::Sample& s = m.samples[i];
+        int copy_of = -1;
+        for (size_t j = 0; j < i && copy_of < 0; ++j)
+            if (!s.pcm.empty() && m.samples[j].sixteen_bit == s.sixteen_bit && m.samples[j].pcm == s.pcm)
+                copy_of = blocks[j].copy_of >= 0 ? blocks[j].copy_of : static_cast<int>(j);
+        if (copy_of >= 0) {
+            SampleBlock copy;
+            copy.coding = blocks[copy_of].coding;
+            copy.copy_of = copy_of;
+            blocks.push_back(copy);
+            ++r.copied_samples;
+            r.raw_sample_bytes += s.pcm.size() * (s.sixteen_bit ? 2 : 1);
+            continue;
+        }
         blocks.push_back(code_sample(s, options.samples));
         r.sample_bytes += blocks.back().bytes.size();
         r.raw_sample_bytes += s.pcm.size() * (s.sixteen_bit ? 2 : 1);

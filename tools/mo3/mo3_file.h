@@ -38,6 +38,7 @@ struct Mo3Report {
     int tracks = 0;
     int delta_samples = 0;      // delta-coded, plain or predicted
     int predicted_samples = 0;  // of those, predicted
+    int copied_samples = 0;     // stored as a copy of an earlier sample with the same data
 };
 
 std::string write_mo3(const tracker::Module& m, const Mo3Options& options, std::vector<uint8_t>& out,

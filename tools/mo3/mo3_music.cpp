@@ -268,7 +268,8 @@ void put_instrument(ByteWriter& w, const tracker::Instrument& ins) {
     w.zeros(2);     // filter
 }
 
-void put_sample(ByteWriter& w, const Module& m, const tracker::Sample& s, const SampleBlock& block) {
+void put_sample(ByteWriter& w, const Module& m, int index, const SampleBlock& block) {
+    const tracker::Sample& s = m.samples[index];
     bool it = m.format == Format::it;
     put_text(w, cut(s.name, it ? 25 : 22));
     put_text(w, it ? cut(s.filename, 12) : "");
@@ -302,7 +303,10 @@ void put_sample(ByteWriter& w, const Module& m, const tracker::Sample& s, const 
     w.u8(it ? s.global_volume : 64);
     w.u32(s.sustain_loop ? s.sustain_start : 0);
     w.u32(s.sustain_loop ? s.sustain_end : 0);
-    w.u32(block.coding == SampleCoding::raw ? 0 : static_cast<uint32_t>(block.bytes.size()));
+    if (block.copy_of >= 0)
+        w.u32(static_cast<uint32_t>(block.copy_of - index));  // negative: that many samples back
+    else
+        w.u32(block.coding == SampleCoding::raw ? 0 : static_cast<uint32_t>(block.bytes.size()));
     w.u16(0);
 }
 
@@ -412,7 +416,7 @@ std::string mo3_music_data(const Module& m, const std::vector<SampleBlock>& samp
         out.bytes.insert(out.bytes.end(), t->begin(), t->end());
     }
     for (const tracker::Instrument& ins : m.instruments) put_instrument(w, ins);
-    for (size_t i = 0; i < m.samples.size(); ++i) put_sample(w, m, m.samples[i], samples[i]);
+    for (size_t i = 0; i < m.samples.size(); ++i) put_sample(w, m, static_cast<int>(i), samples[i]);
     return "";
 }
 

@@ -33,6 +33,7 @@ enum class SampleCoding { raw, delta, prediction };
 struct SampleBlock {
     SampleCoding coding = SampleCoding::raw;
     std::vector<uint8_t> bytes;  // as stored after the music data
+    int copy_of = -1;            // >= 0: an earlier sample with the same data; no bytes stored
 };
 
 struct MusicData {

@@ -65,8 +65,8 @@ int run_mo3(int argc, char** argv) {
     }
     std::printf(
         "%s: %zu bytes (music data %zu -> %zu packed, %d tracks; samples %zu -> %zu, %d delta-coded, %d of "
-        "them predicted)\n",
+        "them predicted, %d copies)\n",
         paths[1], r.file_bytes, r.music_bytes, r.packed_music_bytes, r.tracks, r.raw_sample_bytes,
-        r.sample_bytes, r.delta_samples, r.predicted_samples);
+        r.sample_bytes, r.delta_samples, r.predicted_samples, r.copied_samples);
     return 0;
 }
