@@ -26,6 +26,7 @@ void expect_same_playback(const OpenmptRender& source, const OpenmptRender& pack
     ASSERT_TRUE(packed.loaded);
     EXPECT_EQ(packed.type, "mo3");
     EXPECT_EQ(packed.original_type, source.type);
+    EXPECT_EQ(packed.message, source.message);
     EXPECT_EQ(packed.orders, source.orders);
     EXPECT_EQ(packed.patterns, source.patterns);
     EXPECT_EQ(packed.rows_per_pattern, source.rows_per_pattern);
