@@ -1,5 +1,6 @@
 // MO3 files: a Module (IT sample mode or XM) written as a version 5 MO3 file,
-// its music data LZ-compressed and each sample stored raw or delta-coded.
+// its music data LZ-compressed and each sample stored raw, delta-coded (plain
+// or predicted, whichever is smallest) or as a copy of an earlier sample.
 //
 // Contract:
 // - write_mo3 refuses, with one line saying what, whatever mo3_music_data

@@ -5,7 +5,7 @@
 //   decoder expands back to exactly `data`. Pack modes: literal_only (every
 //   byte a literal, the safe fallback), greedy (longest match at each step) and
 //   optimal (a shortest-path parse over the exact bit costs). No size limit
-//   beyond memory: about 12 bytes of work space per input byte.
+//   beyond memory: about 32 bytes of work space per input byte.
 // - mo3_unpack expands `stream` until `size` bytes exist. It returns false for
 //   a stream that ends early, a distance before the start, a length past the
 //   end, or a reuse of the distance before one was set; `consumed` then says
