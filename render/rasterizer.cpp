@@ -234,15 +234,27 @@ bool rasterizer_use_avx2(bool enable) {
     return use_avx2;
 }
 
-void draw_lit_triangle_corners(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex& v0,
-                               const ScreenVertex& v1, const ScreenVertex& v2, const Light& light,
-                               int32_t width, int32_t height) {
-    if (width <= 0) return;  // no column to draw (and no row stride to walk)
+namespace {
+
+// What the set-up of one triangle hands to the row walk.
+struct Setup {
+    int32_t top_y, middle_y, bottom_y;
+    int32_t htm;  // rows from the top corner to the middle one
+    bool flat;    // flat top: top and middle corner on one row
+    bool short_on_left;
+    Edge left, right;           // start values and first steps
+    Edge lower;                 // the lower short edge's steps (when pointed and it is reached)
+    int32_t remembered_x_step;  // the long edge's (the left edge's on a flat top)
+};
+
+// Facing, ordering, early rejection and edge set-up; false when the
+// triangle draws nothing.
+FP_INLINE bool set_up(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2, int32_t height,
+                      Setup& out) {
     // Facing: clockwise on screen (rows grow downward) has c > 0.
     const int32_t c = wrap::sub(wrap::mul(wrap::sub(v1.x, v0.x), wrap::sub(v2.y, v1.y)),
                                 wrap::mul(wrap::sub(v2.x, v1.x), wrap::sub(v1.y, v0.y)));
-    if (c <= 0) return;
-    const Colour colour{light.red, light.green, light.blue};
+    if (c <= 0) return false;
 
     // Order by row; on equal rows the earlier choice stands. Written as
     // selections so that the compiler can avoid branches on them.
@@ -257,13 +269,11 @@ void draw_lit_triangle_corners(uint32_t* pixels, uint32_t* depth_buffer, const S
     const ScreenVertex& m = rest_higher ? *rest : *other;
     const ScreenVertex& b = rest_higher ? *other : *rest;
 
-    if (t.y > height || b.y <= 0 || b.y == t.y) return;
+    if (t.y > height || b.y <= 0 || b.y == t.y) return false;
 
     const int32_t htb = wrap::sub(b.y, t.y);
     const int32_t htm = wrap::sub(m.y, t.y);
     const int32_t hmb = wrap::sub(b.y, m.y);
-    const int32_t end = std::min(b.y, height);
-    const size_t stride = static_cast<size_t>(width);
 
     // One set-up for both shapes, by selection rather than by branches (the
     // shape and the side of the middle corner are unpredictable per face).
@@ -281,27 +291,40 @@ void draw_lit_triangle_corners(uint32_t* pixels, uint32_t* depth_buffer, const S
     const ScreenVertex& right_from = flat && !middle_first ? m : t;
     const ScreenVertex& left_to = short_on_left ? m : b;
     const ScreenVertex& right_to = short_on_right ? m : b;
-    // Edges are values, never referenced by address, so that they can stay
-    // in registers through the row walk.
-    Edge left, right;
-    start_at(left, left_from);
-    start_at(right, right_from);
-    set_steps(left, left_from, left_to, divisor(short_on_left ? htm : htb));
-    set_steps(right, right_from, right_to, divisor(short_on_right ? htm : htb));
-    // The long edge's x step (the left edge's on a flat top).
-    const int32_t remembered_x_step = short_on_left ? right.x_step : left.x_step;
+    out.top_y = t.y;
+    out.middle_y = m.y;
+    out.bottom_y = b.y;
+    out.htm = htm;
+    out.flat = flat;
+    out.short_on_left = short_on_left;
+    start_at(out.left, left_from);
+    start_at(out.right, right_from);
+    set_steps(out.left, left_from, left_to, divisor(short_on_left ? htm : htb));
+    set_steps(out.right, right_from, right_to, divisor(short_on_right ? htm : htb));
+    out.remembered_x_step = short_on_left ? out.right.x_step : out.left.x_step;
+    // The lower short edge is only ever reached by a pointed top whose
+    // middle corner is above the bottom one (hmb is then never 0).
+    out.lower = Edge{};
+    if (!flat && hmb != 0) set_steps(out.lower, m, b, divisor(hmb));
+    return true;
+}
 
-    int32_t y = t.y;
-    if (!flat && m.y <= 0) {
+// Clipping at the top and bottom, and the row walk with the turn at the
+// middle row.
+FP_INLINE void walk(const Setup& st, uint32_t* pixels, uint32_t* depth_buffer, int32_t width, int32_t height,
+                    const Colour& colour) {
+    const int32_t end = std::min(st.bottom_y, height);
+    const size_t stride = static_cast<size_t>(width);
+    Edge left = st.left, right = st.right;
+    int32_t y = st.top_y;
+    if (!st.flat && st.middle_y <= 0) {
         // The whole upper part is above the frame: jump to the middle row,
         // where the short side takes the lower short edge's steps.
-        advance(left, htm);
-        advance(right, htm);
-        Edge lower;
-        set_steps(lower, m, b, divisor(hmb));
-        left = short_on_left ? with_steps(left, lower) : left;
-        right = short_on_left ? right : with_steps(right, lower);
-        y = m.y;
+        advance(left, st.htm);
+        advance(right, st.htm);
+        left = st.short_on_left ? with_steps(left, st.lower) : left;
+        right = st.short_on_left ? right : with_steps(right, st.lower);
+        y = st.middle_y;
     }
     if (y < 0) {
         advance(left, wrap::neg(y));
@@ -312,7 +335,7 @@ void draw_lit_triangle_corners(uint32_t* pixels, uint32_t* depth_buffer, const S
 
     // The row where the short side turns onto the lower short edge, if the
     // walk gets there; end means never.
-    const int32_t turn = !flat && m.y >= y && m.y < end ? m.y : end;
+    const int32_t turn = !st.flat && st.middle_y >= y && st.middle_y < end ? st.middle_y : end;
     uint32_t* pixel_row = pixels + static_cast<size_t>(y) * stride;
     uint32_t* depth_row = depth_buffer + static_cast<size_t>(y) * stride;
     // The walk on twelve plain wrapping values, which the compiler keeps in
@@ -326,14 +349,14 @@ void draw_lit_triangle_corners(uint32_t* pixels, uint32_t* depth_buffer, const S
         if (y == turn) {
             // Key and intensity steps of the lower short edge on the short
             // side; the x steps by comparison (larger on the left).
-            Edge lower;
-            set_steps(lower, m, b, divisor(hmb));
-            kl_step = short_on_left ? u(lower.key_step) : kl_step;
-            il_step = short_on_left ? u(lower.intensity_step) : il_step;
-            kr_step = short_on_left ? kr_step : u(lower.key_step);
-            ir_step = short_on_left ? ir_step : u(lower.intensity_step);
-            xl_step = u(std::max(remembered_x_step, lower.x_step));
-            xr_step = u(std::min(remembered_x_step, lower.x_step));
+            const Edge& lower = st.lower;
+            const bool on_left = st.short_on_left;
+            kl_step = on_left ? u(lower.key_step) : kl_step;
+            il_step = on_left ? u(lower.intensity_step) : il_step;
+            kr_step = on_left ? kr_step : u(lower.key_step);
+            ir_step = on_left ? ir_step : u(lower.intensity_step);
+            xl_step = u(std::max(st.remembered_x_step, lower.x_step));
+            xr_step = u(std::min(st.remembered_x_step, lower.x_step));
         }
         draw_span(pixel_row, depth_row, xl, kl, il, xr, kr, ir, width, colour);
         xl += xl_step, kl += kl_step, il += il_step;
@@ -343,8 +366,199 @@ void draw_lit_triangle_corners(uint32_t* pixels, uint32_t* depth_buffer, const S
     }
 }
 
+#ifdef FP_HAVE_AVX2_PATH
+// Eight triangles set up at once: the same selections and formulas as
+// set_up, lane by lane, with the twelve step divisions done through doubles
+// (exact for int32 operands: a non-integer quotient lies at least 1/|d| from
+// an integer, far beyond the rounding error, so truncation gives the integer
+// quotient; INT32_MIN / -1 converts to 0x80000000, the wrapped result). Lanes
+// whose divisor is 0 give an unspecified value that the walk never reads.
+// Then each drawable triangle is walked in list order.
+__attribute__((target("avx2"))) inline __m256i divide8(__m256i a, __m256i d) {
+    const __m128i lo = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(a)),
+                                                         _mm256_cvtepi32_pd(_mm256_castsi256_si128(d))));
+    const __m128i hi = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(a, 1)),
+                                                         _mm256_cvtepi32_pd(_mm256_extracti128_si256(d, 1))));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+struct Corners8 {
+    __m256i x, y, key, intensity;
+};
+
+__attribute__((target("avx2"))) inline Corners8 select8(const Corners8& when_false, const Corners8& when_true,
+                                                        __m256i mask) {
+    return {_mm256_blendv_epi8(when_false.x, when_true.x, mask),
+            _mm256_blendv_epi8(when_false.y, when_true.y, mask),
+            _mm256_blendv_epi8(when_false.key, when_true.key, mask),
+            _mm256_blendv_epi8(when_false.intensity, when_true.intensity, mask)};
+}
+
+struct Edge8 {
+    __m256i x, key, intensity, x_step, key_step, intensity_step;
+};
+
+__attribute__((target("avx2"))) inline Edge8 edge8(const Corners8& from, const Corners8& to, __m256i rows) {
+    return {_mm256_slli_epi32(from.x, 16),
+            from.key,
+            _mm256_slli_epi32(from.intensity, 16),
+            divide8(_mm256_slli_epi32(_mm256_sub_epi32(to.x, from.x), 16), rows),
+            divide8(_mm256_sub_epi32(to.key, from.key), rows),
+            divide8(_mm256_slli_epi32(_mm256_sub_epi32(to.intensity, from.intensity), 16), rows)};
+}
+
+struct EdgeLanes {
+    alignas(32) int32_t x[8], key[8], intensity[8], x_step[8], key_step[8], intensity_step[8];
+};
+
+__attribute__((target("avx2"))) inline void store8(EdgeLanes& out, const Edge8& e) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.x), e.x);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.key), e.key);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.intensity), e.intensity);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.x_step), e.x_step);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.key_step), e.key_step);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.intensity_step), e.intensity_step);
+}
+
+inline Edge lane_of(const EdgeLanes& e, int j) {
+    return {e.x[j], e.key[j], e.intensity[j], e.x_step[j], e.key_step[j], e.intensity_step[j]};
+}
+
+__attribute__((target("avx2"), noinline)) void draw_eight_faces(uint32_t* pixels, uint32_t* depth_buffer,
+                                                                const ScreenVertex* corners,
+                                                                const Face* faces, const uint32_t* list,
+                                                                const Colour& colour, int32_t width,
+                                                                int32_t height) {
+    // Gather the corners: a ScreenVertex is five int32 (x, y, depth,
+    // inv_depth, intensity), so corner i's fields start at 5 i.
+    alignas(32) int32_t index[3][8];
+    for (int j = 0; j < 8; ++j) {
+        const Face& f = faces[list[j]];
+        index[0][j] = static_cast<int32_t>(f.vertex_a * 5);
+        index[1][j] = static_cast<int32_t>(f.vertex_b * 5);
+        index[2][j] = static_cast<int32_t>(f.vertex_c * 5);
+    }
+    static_assert(sizeof(ScreenVertex) == 5 * sizeof(int32_t), "five packed int32 fields");
+    const int* const base = reinterpret_cast<const int*>(corners);
+    Corners8 v[3];
+    for (int c = 0; c < 3; ++c) {
+        const __m256i i = _mm256_load_si256(reinterpret_cast<const __m256i*>(index[c]));
+        v[c] = {_mm256_i32gather_epi32(base, i, 4), _mm256_i32gather_epi32(base + 1, i, 4),
+                _mm256_i32gather_epi32(base + 3, i, 4), _mm256_i32gather_epi32(base + 4, i, 4)};
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i facing = _mm256_sub_epi32(
+        _mm256_mullo_epi32(_mm256_sub_epi32(v[1].x, v[0].x), _mm256_sub_epi32(v[2].y, v[1].y)),
+        _mm256_mullo_epi32(_mm256_sub_epi32(v[2].x, v[1].x), _mm256_sub_epi32(v[1].y, v[0].y)));
+    const __m256i swap01 = _mm256_cmpgt_epi32(v[0].y, v[1].y);
+    const Corners8 first = select8(v[0], v[1], swap01);
+    const Corners8 other = select8(v[1], v[0], swap01);
+    const __m256i v2_on_top = _mm256_cmpgt_epi32(first.y, v[2].y);
+    const Corners8 t = select8(first, v[2], v2_on_top);
+    const Corners8 rest = select8(v[2], first, v2_on_top);
+    const __m256i rest_higher = _mm256_cmpgt_epi32(other.y, rest.y);
+    const Corners8 m = select8(other, rest, rest_higher);
+    const Corners8 b = select8(rest, other, rest_higher);
+    const __m256i rejected =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi32(t.y, _mm256_set1_epi32(height)),
+                                        _mm256_cmpgt_epi32(_mm256_set1_epi32(1), b.y)),
+                        _mm256_cmpeq_epi32(b.y, t.y));
+    const __m256i drawn = _mm256_andnot_si256(rejected, _mm256_cmpgt_epi32(facing, zero));
+    unsigned live = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(drawn)));
+    if (live == 0) {
+        _mm256_zeroupper();
+        return;
+    }
+
+    const __m256i htb = _mm256_sub_epi32(b.y, t.y);
+    const __m256i htm = _mm256_sub_epi32(m.y, t.y);
+    const __m256i hmb = _mm256_sub_epi32(b.y, m.y);
+    const __m256i flat = _mm256_cmpeq_epi32(htm, zero);
+    const __m256i middle_first = _mm256_cmpgt_epi32(t.x, m.x);
+    const __m256i s = _mm256_sub_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(m.x, t.x), hmb),
+                                       _mm256_mullo_epi32(_mm256_sub_epi32(b.x, m.x), htm));
+    const __m256i negative = _mm256_cmpgt_epi32(zero, s);
+    const __m256i short_on_left = _mm256_andnot_si256(flat, negative);
+    const __m256i short_on_right =
+        _mm256_andnot_si256(flat, _mm256_xor_si256(negative, _mm256_set1_epi32(-1)));
+    const Corners8 left_from = select8(t, m, _mm256_and_si256(flat, middle_first));
+    const Corners8 right_from = select8(t, m, _mm256_andnot_si256(middle_first, flat));
+    const Corners8 left_to = select8(b, m, short_on_left);
+    const Corners8 right_to = select8(b, m, short_on_right);
+    const Edge8 left = edge8(left_from, left_to, _mm256_blendv_epi8(htb, htm, short_on_left));
+    const Edge8 right = edge8(right_from, right_to, _mm256_blendv_epi8(htb, htm, short_on_right));
+    const Edge8 lower = edge8(m, b, hmb);
+    const __m256i remembered = _mm256_blendv_epi8(left.x_step, right.x_step, short_on_left);
+
+    alignas(32) int32_t top_y[8], middle_y[8], bottom_y[8], rows_to_middle[8], remembered_x_step[8];
+    EdgeLanes left_lanes, right_lanes, lower_lanes;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(top_y), t.y);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(middle_y), m.y);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(bottom_y), b.y);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(rows_to_middle), htm);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(remembered_x_step), remembered);
+    store8(left_lanes, left);
+    store8(right_lanes, right);
+    store8(lower_lanes, lower);
+    const unsigned flat_bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(flat)));
+    const unsigned left_bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(short_on_left)));
+    for (; live != 0; live &= live - 1) {
+        const int j = __builtin_ctz(live);
+        Setup st;
+        st.top_y = top_y[j];
+        st.middle_y = middle_y[j];
+        st.bottom_y = bottom_y[j];
+        st.htm = rows_to_middle[j];
+        st.flat = (flat_bits >> j) & 1u;
+        st.short_on_left = (left_bits >> j) & 1u;
+        st.left = lane_of(left_lanes, j);
+        st.right = lane_of(right_lanes, j);
+        st.lower = lane_of(lower_lanes, j);
+        st.remembered_x_step = remembered_x_step[j];
+        walk(st, pixels, depth_buffer, width, height, colour);
+    }
+    _mm256_zeroupper();  // see fill_span_avx2
+}
+#endif
+
+}  // namespace
+
+void draw_lit_triangle_corners(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex& v0,
+                               const ScreenVertex& v1, const ScreenVertex& v2, const Light& light,
+                               int32_t width, int32_t height) {
+    if (width <= 0) return;  // no column to draw (and no row stride to walk)
+    Setup st;
+    if (!set_up(v0, v1, v2, height, st)) return;
+    walk(st, pixels, depth_buffer, width, height, Colour{light.red, light.green, light.blue});
+}
+
 void draw_lit_triangle(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex* corners,
                        const Light* light, int32_t width, int32_t height) {
     draw_lit_triangle_corners(pixels, depth_buffer, corners[0], corners[1], corners[2], *light, width,
                               height);
+}
+
+void draw_lit_faces(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex* corners,
+                    uint32_t corner_count, const Face* faces, const uint32_t* list, size_t count,
+                    const Light& light, int32_t width, int32_t height) {
+    if (width <= 0) return;
+    const Colour colour{light.red, light.green, light.blue};
+    size_t i = 0;
+#ifdef FP_HAVE_AVX2_PATH
+    // The gathers index int32 fields with 32-bit signed offsets (5 per corner).
+    if (use_avx2 && corner_count <= INT32_MAX / 5) {
+        for (; i + 8 <= count; i += 8) {
+            draw_eight_faces(pixels, depth_buffer, corners, faces, list + i, colour, width, height);
+        }
+    }
+#else
+    (void)corner_count;
+#endif
+    for (; i < count; ++i) {
+        const Face& f = faces[list[i]];
+        Setup st;
+        if (set_up(corners[f.vertex_a], corners[f.vertex_b], corners[f.vertex_c], height, st)) {
+            walk(st, pixels, depth_buffer, width, height, colour);
+        }
+    }
 }

@@ -24,6 +24,7 @@
 //   pixels and depth entries for every input.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "render/scene.h"
@@ -36,6 +37,14 @@ void draw_lit_triangle(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVer
 void draw_lit_triangle_corners(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex& c0,
                                const ScreenVertex& c1, const ScreenVertex& c2, const Light& light,
                                int32_t width, int32_t height);
+
+// The listed faces of a mesh, in list order, each drawn exactly as
+// draw_lit_triangle_corners draws it; corners holds the mesh's corner_count
+// projected corners and every listed face's indices are below corner_count.
+// Where the processor has AVX2, eight faces are set up at once.
+void draw_lit_faces(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex* corners,
+                    uint32_t corner_count, const Face* faces, const uint32_t* list, size_t count,
+                    const Light& light, int32_t width, int32_t height);
 
 // For tests and benchmarks: chooses the AVX2 span loop (when the processor
 // has it) or the portable one, and returns whether AVX2 is now in use. The

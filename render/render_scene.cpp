@@ -118,11 +118,8 @@ void draw_mesh(const Scene& scene, const Mesh& mesh, const ScreenVertex* project
     const int32_t height = scene.height;
     const Light& light = *scene.light;
     const size_t count = drawable_faces(mesh, projected, width, height, face_list);
-    for (size_t i = 0; i < count; ++i) {
-        const Face& face = mesh.faces[face_list[i]];
-        draw_lit_triangle_corners(pixels, depth_buffer, projected[face.vertex_a], projected[face.vertex_b],
-                                  projected[face.vertex_c], light, width, height);
-    }
+    draw_lit_faces(pixels, depth_buffer, projected, mesh.vertex_count, mesh.faces, face_list, count, light,
+                   width, height);
 }
 
 }  // namespace

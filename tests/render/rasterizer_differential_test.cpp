@@ -2,6 +2,8 @@
 // every form against a frame with guard zones for corners anywhere.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "render/rasterizer.h"
 #include "render/rasterizer_reference.h"
 #include "tests/render/frame_fixture.h"
@@ -46,6 +48,48 @@ TEST(RasterizerDifferential, FastFormsMatchThePlainOne) {
                 << size.width << "x" << size.height << " " << batch;
         }
         EXPECT_GT(plain.lit_count(), 0u);
+    }
+}
+
+// The same streams through the face-list entry, whose AVX2 form sets up
+// eight triangles at once: the faces of a batch are in list order.
+TEST(RasterizerDifferential, FaceListsMatchThePlainForm) {
+    TriangleSource source(777);
+    for (const Size& size : sizes) {
+        for (const bool avx2 : {true, false}) {
+            TestFrame plain(size.width, size.height), listed(size.width, size.height);
+            for (int batch = 0; batch < 40; ++batch) {
+                std::vector<ScreenVertex> corners;
+                std::vector<Face> faces;
+                std::vector<uint32_t> list;
+                const int count = source.in(0, 60);
+                for (int i = 0; i < count; ++i) {
+                    const auto t = source.triangle(size.width, size.height);
+                    corners.insert(corners.end(), t.begin(), t.end());
+                    const uint32_t at = static_cast<uint32_t>(3 * i);
+                    // Corners shared out of order, as in a mesh.
+                    faces.push_back({at + 2, at, at + 1});
+                    if (source.chance(80)) list.push_back(static_cast<uint32_t>(i));
+                }
+                const Light light{0, 0, 0, 200, 100, 50};
+                for (uint32_t f : list) {
+                    const ScreenVertex t[3] = {corners[faces[f].vertex_a], corners[faces[f].vertex_b],
+                                               corners[faces[f].vertex_c]};
+                    draw_lit_triangle_reference(plain.pixels(), plain.depth(), t, &light, size.width,
+                                                size.height);
+                }
+                rasterizer_use_avx2(avx2);
+                draw_lit_faces(listed.pixels(), listed.depth(), corners.data(),
+                               static_cast<uint32_t>(corners.size()), faces.data(), list.data(), list.size(),
+                               light, size.width, size.height);
+                rasterizer_use_avx2(true);
+                ASSERT_EQ(listed.pixel_store, plain.pixel_store)
+                    << size.width << "x" << size.height << " " << batch;
+                ASSERT_EQ(listed.depth_store, plain.depth_store)
+                    << size.width << "x" << size.height << " " << batch;
+            }
+            EXPECT_TRUE(listed.guards_intact());
+        }
     }
 }
 
