@@ -1,7 +1,9 @@
-// The fast scene pipeline: each vertex is transformed, lit and projected once
-// per frame (a corner's projection depends only on its vertex, so every face
-// that shares it would get the same result), then the faces gather their
-// projected corners from a scratch array.
+// The fast scene pipeline (the plain one is render/render_scene_reference.cpp):
+// each vertex is transformed, lit and projected once per frame (a corner's
+// projection depends only on its vertex, so every face that shares it would
+// get the same result) into a scratch array; a branch-free pass lists the
+// faces that face the viewer and are not wholly off-screen, and the
+// rasterizer draws the list in order (eight set-ups at once where it can).
 #include "render/render_scene.h"
 
 #include <algorithm>
