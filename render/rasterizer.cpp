@@ -59,12 +59,6 @@ FP_INLINE Edge with_steps(Edge e, const Edge& steps) {
     return e;
 }
 
-FP_INLINE void step(Edge& e) {
-    e.x = wrap::add(e.x, e.x_step);
-    e.key = wrap::add(e.key, e.key_step);
-    e.intensity = wrap::add(e.intensity, e.intensity_step);
-}
-
 // A clipped span: columns [0, count) of the row pointers, key and intensity
 // at the first column, and their per-pixel steps. Keys and intensities wrap,
 // so they run as uint32_t.
