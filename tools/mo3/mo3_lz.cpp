@@ -3,6 +3,7 @@
 #include "tools/mo3/mo3_lz.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace mo3 {
@@ -158,41 +159,63 @@ std::vector<Step> greedy_parse(const std::vector<uint8_t>& data) {
     return steps;
 }
 
-// Forward shortest path over bit costs. Each position keeps the cheapest way
-// found to reach it and the distance that way leaves for reuse; this misses
-// paths that are dearer at a position but leave a better distance behind,
-// which costs little on real data.
+// Forward shortest path over bit costs. A match that reuses the previous
+// distance is much cheaper, so the cheapest way to a position is not always
+// the best way on: each position keeps the cheapest way for each of up to
+// `ways` different previous distances. Matches with a new distance only
+// start from the cheapest way, since they replace the distance.
 std::vector<Step> optimal_parse(const std::vector<uint8_t>& data) {
+    constexpr int ways = 4;
+    struct Way {
+        uint64_t price = std::numeric_limits<uint64_t>::max();
+        uint32_t last = 0;  // the distance a reuse match takes
+        Step step;          // the step that came here
+        int8_t from = -1;   // which way at the step's start
+    };
     size_t n = data.size();
-    constexpr uint64_t unreached = std::numeric_limits<uint64_t>::max();
-    std::vector<uint64_t> price(n + 1, unreached);
-    std::vector<Step> via(n + 1);
-    std::vector<uint32_t> last(n + 1, 0);
+    std::vector<std::array<Way, ways>> at_position(n + 1);
     MatchFinder f(data, 512);
-    price[1] = 8;
+    at_position[1][0].price = 8;
+    at_position[1][0].from = 0;
 
-    auto relax = [&](size_t from, size_t to, uint64_t bits, const Step& s) {
-        uint64_t p = price[from] + bits;
-        if (p < price[to]) {
-            price[to] = p;
-            via[to] = s;
-            last[to] = s.length && !s.reuse ? s.distance : last[from];
+    auto relax = [&](size_t from, int way, size_t to, uint64_t bits, const Step& s) {
+        const Way& w = at_position[from][way];
+        Way next{w.price + bits, s.length && !s.reuse ? s.distance : w.last, s, static_cast<int8_t>(way)};
+        // The way with the same distance, else an empty slot, else the dearest.
+        std::array<Way, ways>& slots = at_position[to];
+        int target = -1;
+        for (int i = 0; i < ways && target < 0; ++i)
+            if (slots[i].from >= 0 && slots[i].last == next.last) target = i;
+        for (int i = 0; i < ways && target < 0; ++i)
+            if (slots[i].from < 0) target = i;
+        if (target < 0) {
+            target = 0;
+            for (int i = 1; i < ways; ++i)
+                if (slots[i].price > slots[target].price) target = i;
         }
+        if (slots[target].from < 0 || next.price < slots[target].price) slots[target] = next;
     };
 
     for (size_t at = 1; at < n; ++at) {
-        if (price[at] == unreached) continue;
+        std::array<Way, ways>& here = at_position[at];
+        int cheapest = -1;
+        for (int i = 0; i < ways; ++i)
+            if (here[i].from >= 0 && (cheapest < 0 || here[i].price < here[cheapest].price)) cheapest = i;
+        if (cheapest < 0) continue;
         f.insert_up_to(at);
         size_t left = n - at;
-        relax(at, at + 1, 9, Step{});
         size_t longest = 0;
-        if (uint32_t d = last[at]) {
-            size_t len = f.length_at(at, d, left);
-            size_t first = len >= nice_length ? len : 1;
-            for (size_t l = first; l <= len; ++l)
-                relax(at, at + l, reuse_bits(static_cast<uint32_t>(l)),
-                      Step{static_cast<uint32_t>(l), d, true});
-            longest = len;
+        for (int w = 0; w < ways; ++w) {
+            if (here[w].from < 0) continue;
+            relax(at, w, at + 1, 9, Step{});
+            if (uint32_t d = here[w].last) {
+                size_t len = f.length_at(at, d, left);
+                size_t first = len >= nice_length ? len : 1;
+                for (size_t l = first; l <= len; ++l)
+                    relax(at, w, at + l, reuse_bits(static_cast<uint32_t>(l)),
+                          Step{static_cast<uint32_t>(l), d, true});
+                longest = std::max(longest, len);
+            }
         }
         if (longest < nice_length && left >= 2) {
             size_t best = 0;
@@ -204,7 +227,7 @@ std::vector<Step> optimal_parse(const std::vector<uint8_t>& data) {
                 size_t first = std::max<size_t>(best + 1, min_length(d));
                 if (len >= nice_length) first = len;
                 for (size_t l = first; l <= len; ++l)
-                    relax(at, at + l, match_bits(d, static_cast<uint32_t>(l)),
+                    relax(at, cheapest, at + l, match_bits(d, static_cast<uint32_t>(l)),
                           Step{static_cast<uint32_t>(l), d, false});
                 best = len;
                 if (len >= nice_length) break;
@@ -216,10 +239,15 @@ std::vector<Step> optimal_parse(const std::vector<uint8_t>& data) {
         if (longest >= nice_length) at += longest - 1;
     }
 
+    int way = 0;
+    for (int i = 1; i < ways; ++i)
+        if (at_position[n][i].from >= 0 && at_position[n][i].price < at_position[n][way].price) way = i;
     std::vector<Step> steps;
     for (size_t at = n; at > 1;) {
-        steps.push_back(via[at]);
-        at -= via[at].length ? via[at].length : 1;
+        const Way& w = at_position[at][way];
+        steps.push_back(w.step);
+        way = w.from;
+        at -= w.step.length ? w.step.length : 1;
     }
     std::reverse(steps.begin(), steps.end());
     return steps;
