@@ -84,6 +84,8 @@ void expect_same(OwnedScene& plain, OwnedScene& fast, TestFrame& plain_frame, Te
     ASSERT_EQ(fast_frame.depth_store, plain_frame.depth_store) << "round " << round;
 }
 
+// Every round runs the AVX2 vertex pass (where the processor has it) and
+// the portable one on alternate frames.
 TEST(RenderSceneDifferential, RandomScenes) {
     init_sine_table();
     Random r(2024);
@@ -104,7 +106,9 @@ TEST(RenderSceneDifferential, RandomScenes) {
             fast.scene.centre_y = plain.scene.centre_y;
             fast.scene.y_scale = plain.scene.y_scale;
             render_scene_reference(plain.scene, plain_frame.pixels(), plain_frame.depth());
+            render_scene_use_avx2(frame != 1);
             render_scene(fast.scene, fast_frame.pixels(), fast_frame.depth());
+            render_scene_use_avx2(true);
             expect_same(plain, fast, plain_frame, fast_frame, round);
             if (HasFatalFailure()) return;
         }
