@@ -28,6 +28,12 @@ namespace {
 // Per thread, so that tools or tests rendering on several threads do not
 // share it; it only grows.
 thread_local std::vector<ScreenVertex> projected_corners;
+// The projected columns and rows again, 8 bytes per corner: the face list's
+// random reads then stay in the first-level cache.
+struct ScreenXY {
+    int32_t x, y;
+};
+thread_local std::vector<ScreenXY> projected_xy;
 thread_local std::vector<uint32_t> face_list;
 
 struct Projection {
@@ -101,13 +107,14 @@ FP_INLINE void store_quotients(const Projection& proj, int32_t inv_depth, int32_
 }
 
 FP_INLINE void transform_vertices(const VertexPass& vp, const Vertex* vertices, ScreenVertex* screen,
-                                  ScreenVertex* projected, uint32_t from, uint32_t to) {
+                                  ScreenVertex* projected, ScreenXY* xy, uint32_t from, uint32_t to) {
     for (uint32_t i = from; i < to; ++i) {
         const Transformed t = transform_vertex(vp, vertices[i]);
         const int32_t pd = store_integer_part(t, screen[i], projected[i]);
         const int32_t qx = pd != 0 ? divide_nonzero(t.view_x, pd) : 0;
         const int32_t qy = pd != 0 ? divide_nonzero(t.view_y, pd) : 0;
         store_quotients(vp.proj, divide_nonzero(vp.numerator, t.d), qx, qy, screen[i], projected[i]);
+        xy[i] = {projected[i].x, projected[i].y};
     }
 }
 
@@ -180,7 +187,7 @@ __attribute__((target("avx2"), noinline)) uint32_t transform_vertices_avx2(const
                                                                            const Vertex* vertices,
                                                                            ScreenVertex* screen,
                                                                            ScreenVertex* projected,
-                                                                           uint32_t count) {
+                                                                           ScreenXY* xy, uint32_t count) {
     static_assert(sizeof(Vertex) == 6 * sizeof(int32_t), "six packed int32 fields");
     const __m256i zero = _mm256_setzero_si256();
     __m256i m[3][3];
@@ -230,6 +237,10 @@ __attribute__((target("avx2"), noinline)) uint32_t transform_vertices_avx2(const
             _mm256_add_epi32(_mm256_srai_epi32(fixmul8(_mm256_slli_epi32(qy, 7), y_scale), 15), centre_y);
         store_records8(screen + i, view[0], view[1], depth, inv_depth, intensity);
         store_records8(projected + i, px, py, pd, inv_depth, intensity);
+        const __m256i low = _mm256_unpacklo_epi32(px, py), high = _mm256_unpackhi_epi32(px, py);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(xy + i), _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(xy + i + 4),
+                            _mm256_permute2x128_si256(low, high, 0x31));
     }
     _mm256_zeroupper();  // the caller's code is not compiled for AVX
     return i;
@@ -246,7 +257,7 @@ bool use_avx2 = false;
 #endif
 
 void transform_mesh(const Scene& scene, const ViewMatrix& view, const Projection& proj, Mesh& mesh,
-                    ScreenVertex* projected) {
+                    ScreenVertex* projected, ScreenXY* xy) {
     const Camera& camera = scene.cameras[0];
     const Light& light = *scene.light;
     VertexPass vp;
@@ -265,23 +276,24 @@ void transform_mesh(const Scene& scene, const ViewMatrix& view, const Projection
     uint32_t done = 0;
 #ifdef FP_HAVE_AVX2_PATH
     if (use_avx2)
-        done = transform_vertices_avx2(vp, mesh.vertices, mesh.screen_vertices, projected, mesh.vertex_count);
+        done = transform_vertices_avx2(vp, mesh.vertices, mesh.screen_vertices, projected, xy,
+                                       mesh.vertex_count);
 #endif
-    transform_vertices(vp, mesh.vertices, mesh.screen_vertices, projected, done, mesh.vertex_count);
+    transform_vertices(vp, mesh.vertices, mesh.screen_vertices, projected, xy, done, mesh.vertex_count);
 }
 
 // The faces that can draw: clockwise (the rasterizer's own facing test, so
 // it passes again there) and not wholly past one side of the viewport. The
 // list is built without branches, so the unpredictable facing test costs no
 // mispredictions; the faces keep their array order.
-size_t drawable_faces(const Mesh& mesh, const ScreenVertex* projected, int32_t width, int32_t height,
+size_t drawable_faces(const Mesh& mesh, const ScreenXY* projected, int32_t width, int32_t height,
                       uint32_t* list) {
     size_t count = 0;
     for (uint32_t f = 0; f < mesh.face_count; ++f) {
         const Face& face = mesh.faces[f];
-        const ScreenVertex& a = projected[face.vertex_a];
-        const ScreenVertex& b = projected[face.vertex_b];
-        const ScreenVertex& c = projected[face.vertex_c];
+        const ScreenXY a = projected[face.vertex_a];
+        const ScreenXY b = projected[face.vertex_b];
+        const ScreenXY c = projected[face.vertex_c];
         const int32_t facing = wrap::sub(wrap::mul(wrap::sub(b.x, a.x), wrap::sub(c.y, b.y)),
                                          wrap::mul(wrap::sub(c.x, b.x), wrap::sub(b.y, a.y)));
         const bool off = (a.x < 0 && b.x < 0 && c.x < 0) | (a.x >= width && b.x >= width && c.x >= width) |
@@ -292,12 +304,12 @@ size_t drawable_faces(const Mesh& mesh, const ScreenVertex* projected, int32_t w
     return count;
 }
 
-void draw_mesh(const Scene& scene, const Mesh& mesh, const ScreenVertex* projected, uint32_t* face_list,
-               uint32_t* pixels, uint32_t* depth_buffer) {
+void draw_mesh(const Scene& scene, const Mesh& mesh, const ScreenVertex* projected, const ScreenXY* xy,
+               uint32_t* face_list, uint32_t* pixels, uint32_t* depth_buffer) {
     const int32_t width = scene.width;
     const int32_t height = scene.height;
     const Light& light = *scene.light;
-    const size_t count = drawable_faces(mesh, projected, width, height, face_list);
+    const size_t count = drawable_faces(mesh, xy, width, height, face_list);
     draw_lit_faces(pixels, depth_buffer, projected, mesh.vertex_count, mesh.faces, face_list, count, light,
                    width, height);
 }
@@ -321,6 +333,7 @@ void render_scene(Scene& scene, uint32_t* pixels, uint32_t* depth_buffer) {
         most_faces = std::max<size_t>(most_faces, scene.meshes[m].face_count);
     }
     if (projected_corners.size() < total) projected_corners.resize(total);
+    if (projected_xy.size() < total) projected_xy.resize(total);
     if (face_list.size() < most_faces) face_list.resize(most_faces);
     ScreenVertex* const projected = projected_corners.data();
 
@@ -330,14 +343,15 @@ void render_scene(Scene& scene, uint32_t* pixels, uint32_t* depth_buffer) {
     for (uint32_t m = 0; m < scene.mesh_count; ++m) {
         Mesh& mesh = scene.meshes[m];
         if (mesh.visible != 1) continue;
-        transform_mesh(scene, view, proj, mesh, projected + offset);
+        transform_mesh(scene, view, proj, mesh, projected + offset, projected_xy.data() + offset);
         offset += mesh.vertex_count;
     }
     offset = 0;
     for (uint32_t m = 0; m < scene.mesh_count; ++m) {
         const Mesh& mesh = scene.meshes[m];
         if (mesh.visible != 1) continue;
-        draw_mesh(scene, mesh, projected + offset, face_list.data(), pixels, depth_buffer);
+        draw_mesh(scene, mesh, projected + offset, projected_xy.data() + offset, face_list.data(), pixels,
+                  depth_buffer);
         offset += mesh.vertex_count;
     }
 }
