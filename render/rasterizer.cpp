@@ -339,24 +339,28 @@ FP_INLINE void walk(const Setup& st, uint32_t* pixels, uint32_t* depth_buffer, i
     uint32_t xr = u(right.x), kr = u(right.key), ir = u(right.intensity);
     uint32_t xl_step = u(left.x_step), kl_step = u(left.key_step), il_step = u(left.intensity_step);
     uint32_t xr_step = u(right.x_step), kr_step = u(right.key_step), ir_step = u(right.intensity_step);
-    for (; y < end; ++y) {
-        if (y == turn) {
-            // Key and intensity steps of the lower short edge on the short
-            // side; the x steps by comparison (larger on the left).
-            const Edge& lower = st.lower;
-            const bool on_left = st.short_on_left;
-            kl_step = on_left ? u(lower.key_step) : kl_step;
-            il_step = on_left ? u(lower.intensity_step) : il_step;
-            kr_step = on_left ? kr_step : u(lower.key_step);
-            ir_step = on_left ? ir_step : u(lower.intensity_step);
-            xl_step = u(std::max(st.remembered_x_step, lower.x_step));
-            xr_step = u(std::min(st.remembered_x_step, lower.x_step));
+    // The rows before the turn, then (unless the turn is the end) the rows
+    // from it: two plain loops instead of a test on every row.
+    for (int32_t stop = turn;;) {
+        for (; y < stop; ++y) {
+            draw_span(pixel_row, depth_row, xl, kl, il, xr, kr, ir, width, colour);
+            xl += xl_step, kl += kl_step, il += il_step;
+            xr += xr_step, kr += kr_step, ir += ir_step;
+            pixel_row += stride;
+            depth_row += stride;
         }
-        draw_span(pixel_row, depth_row, xl, kl, il, xr, kr, ir, width, colour);
-        xl += xl_step, kl += kl_step, il += il_step;
-        xr += xr_step, kr += kr_step, ir += ir_step;
-        pixel_row += stride;
-        depth_row += stride;
+        if (stop == end) break;
+        // Key and intensity steps of the lower short edge on the short side;
+        // the x steps by comparison (larger on the left).
+        const Edge& lower = st.lower;
+        const bool on_left = st.short_on_left;
+        kl_step = on_left ? u(lower.key_step) : kl_step;
+        il_step = on_left ? u(lower.intensity_step) : il_step;
+        kr_step = on_left ? kr_step : u(lower.key_step);
+        ir_step = on_left ? ir_step : u(lower.intensity_step);
+        xl_step = u(std::max(st.remembered_x_step, lower.x_step));
+        xr_step = u(std::min(st.remembered_x_step, lower.x_step));
+        stop = end;
     }
 }
 
