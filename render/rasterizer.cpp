@@ -396,13 +396,59 @@ struct Edge8 {
     __m256i x, key, intensity, x_step, key_step, intensity_step;
 };
 
-__attribute__((target("avx2"))) inline Edge8 edge8(const Corners8& from, const Corners8& to, __m256i rows) {
+// The same quotient in single precision, exact when |a| and |d| are below
+// 2^24: both convert exactly, an integer quotient is then exact, and a
+// non-integer one (at least 1/|d| from any integer) is rounded by less than
+// |a / d| 2^-24 < 1/|d|, so it neither reaches nor crosses an integer.
+// Eight lanes per division instead of four.
+__attribute__((target("avx2"))) inline __m256i divide8_small(__m256i a, __m256i d) {
+    return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(d)));
+}
+
+// An edge's start values and the differences its steps divide.
+struct EdgeSpan8 {
+    __m256i x, key, intensity, dx, dkey, dintensity, rows;
+};
+
+__attribute__((target("avx2"))) inline EdgeSpan8 edge_span8(const Corners8& from, const Corners8& to,
+                                                            __m256i rows) {
     return {_mm256_slli_epi32(from.x, 16),
             from.key,
             _mm256_slli_epi32(from.intensity, 16),
-            divide8(_mm256_slli_epi32(_mm256_sub_epi32(to.x, from.x), 16), rows),
-            divide8(_mm256_sub_epi32(to.key, from.key), rows),
-            divide8(_mm256_slli_epi32(_mm256_sub_epi32(to.intensity, from.intensity), 16), rows)};
+            _mm256_slli_epi32(_mm256_sub_epi32(to.x, from.x), 16),
+            _mm256_sub_epi32(to.key, from.key),
+            _mm256_slli_epi32(_mm256_sub_epi32(to.intensity, from.intensity), 16),
+            rows};
+}
+
+// All lanes of v in mask lie in -2^24 + 1 .. 2^24 - 1: 0 or all ones.
+__attribute__((target("avx2"))) inline __m256i below_2_24(__m256i v, __m256i mask) {
+    const __m256i limit = _mm256_set1_epi32(1 << 24);
+    const __m256i inside = _mm256_and_si256(
+        _mm256_cmpgt_epi32(limit, v), _mm256_cmpgt_epi32(v, _mm256_sub_epi32(_mm256_setzero_si256(), limit)));
+    return _mm256_or_si256(inside, _mm256_andnot_si256(mask, _mm256_set1_epi32(-1)));
+}
+
+__attribute__((target("avx2"))) inline __m256i fits_in_float(const EdgeSpan8& e, __m256i mask) {
+    return _mm256_and_si256(_mm256_and_si256(below_2_24(e.dx, mask), below_2_24(e.dkey, mask)),
+                            _mm256_and_si256(below_2_24(e.dintensity, mask), below_2_24(e.rows, mask)));
+}
+
+__attribute__((target("avx2"))) inline Edge8 edge8(const EdgeSpan8& e, bool small) {
+    if (small) {
+        return {e.x,
+                e.key,
+                e.intensity,
+                divide8_small(e.dx, e.rows),
+                divide8_small(e.dkey, e.rows),
+                divide8_small(e.dintensity, e.rows)};
+    }
+    return {e.x,
+            e.key,
+            e.intensity,
+            divide8(e.dx, e.rows),
+            divide8(e.dkey, e.rows),
+            divide8(e.dintensity, e.rows)};
 }
 
 struct EdgeLanes {
@@ -483,9 +529,19 @@ __attribute__((target("avx2"), noinline)) void draw_eight_faces(uint32_t* pixels
     const Corners8 right_from = select8(t, m, _mm256_andnot_si256(middle_first, flat));
     const Corners8 left_to = select8(b, m, short_on_left);
     const Corners8 right_to = select8(b, m, short_on_right);
-    const Edge8 left = edge8(left_from, left_to, _mm256_blendv_epi8(htb, htm, short_on_left));
-    const Edge8 right = edge8(right_from, right_to, _mm256_blendv_epi8(htb, htm, short_on_right));
-    const Edge8 lower = edge8(m, b, hmb);
+    const EdgeSpan8 left_span = edge_span8(left_from, left_to, _mm256_blendv_epi8(htb, htm, short_on_left));
+    const EdgeSpan8 right_span =
+        edge_span8(right_from, right_to, _mm256_blendv_epi8(htb, htm, short_on_right));
+    const EdgeSpan8 lower_span = edge_span8(m, b, hmb);
+    // Single-precision divisions when every drawn lane allows them (nearly
+    // always for a mesh's small triangles).
+    const __m256i fits = _mm256_and_si256(
+        fits_in_float(left_span, drawn),
+        _mm256_and_si256(fits_in_float(right_span, drawn), fits_in_float(lower_span, drawn)));
+    const bool small = _mm256_movemask_ps(_mm256_castsi256_ps(fits)) == 0xff;
+    const Edge8 left = edge8(left_span, small);
+    const Edge8 right = edge8(right_span, small);
+    const Edge8 lower = edge8(lower_span, small);
     const __m256i remembered = _mm256_blendv_epi8(left.x_step, right.x_step, short_on_left);
 
     alignas(32) int32_t top_y[8], middle_y[8], bottom_y[8], rows_to_middle[8], remembered_x_step[8];

@@ -54,6 +54,24 @@ class TriangleSource {
         return t;
     }
 
+    // A small triangle, as a mesh is made of: corners within a few pixels of
+    // a point in or near the frame, intensities 0..255 and keys that differ
+    // by less than 2^24 (the rasterizer's single-precision set-up takes these).
+    std::array<ScreenVertex, 3> small_triangle(int32_t width, int32_t height) {
+        std::array<ScreenVertex, 3> t;
+        const int32_t reach = in(0, 12);
+        const int32_t cx = in(-4, width + 4), cy = in(-4, height + 4);
+        const int32_t key_base = any();
+        for (ScreenVertex& c : t) {
+            c.x = cx + in(-reach, reach);
+            c.y = cy + in(-reach, reach);
+            c.depth = any();
+            c.inv_depth = wrap::add(key_base, in(-(1 << 23), (1 << 23) - 1));
+            c.intensity = in(0, 255);
+        }
+        return t;
+    }
+
     std::mt19937& engine() { return rng_; }
 
   private:

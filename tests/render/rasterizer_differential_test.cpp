@@ -52,7 +52,9 @@ TEST(RasterizerDifferential, FastFormsMatchThePlainOne) {
 }
 
 // The same streams through the face-list entry, whose AVX2 form sets up
-// eight triangles at once: the faces of a batch are in list order.
+// eight triangles at once: the faces of a batch are in list order. Half the
+// batches are small mesh-like triangles only, so that whole groups of eight
+// take the single-precision set-up.
 TEST(RasterizerDifferential, FaceListsMatchThePlainForm) {
     TriangleSource source(777);
     for (const Size& size : sizes) {
@@ -63,8 +65,10 @@ TEST(RasterizerDifferential, FaceListsMatchThePlainForm) {
                 std::vector<Face> faces;
                 std::vector<uint32_t> list;
                 const int count = source.in(0, 60);
+                const bool small = source.chance(50);
                 for (int i = 0; i < count; ++i) {
-                    const auto t = source.triangle(size.width, size.height);
+                    const auto t = small ? source.small_triangle(size.width, size.height)
+                                         : source.triangle(size.width, size.height);
                     corners.insert(corners.end(), t.begin(), t.end());
                     const uint32_t at = static_cast<uint32_t>(3 * i);
                     // Corners shared out of order, as in a mesh.
