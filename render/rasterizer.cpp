@@ -2,9 +2,12 @@
 // (render/rasterizer_reference.cpp), arranged for the small triangles a mesh
 // is made of. The truncating divisions go through a reciprocal table; both
 // triangle shapes share one set-up made of selections instead of branches;
-// the edges are plain values so they can live in registers; a span of one
-// column skips its step divisions (they would never be used); spans of eight
-// or more columns are filled eight at a time where the processor has AVX2.
+// the edges are plain values so they can live in registers, and the rows
+// above and below the middle corner run in two loops; a span of one column
+// skips its step divisions (they would never be used); spans of eight or more
+// columns are filled eight at a time where the processor has AVX2, and a
+// face list is set up eight faces at a time there (its divisions in single
+// precision when that is exact for all eight).
 #include "render/rasterizer.h"
 
 #include <algorithm>
