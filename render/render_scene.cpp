@@ -8,6 +8,7 @@
 #include "render/render_scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -286,10 +287,10 @@ void transform_mesh(const Scene& scene, const ViewMatrix& view, const Projection
 // it passes again there) and not wholly past one side of the viewport. The
 // list is built without branches, so the unpredictable facing test costs no
 // mispredictions; the faces keep their array order.
+// Faces from..face_count - 1, appended at list + count; returns the new count.
 size_t drawable_faces(const Mesh& mesh, const ScreenXY* projected, int32_t width, int32_t height,
-                      uint32_t* list) {
-    size_t count = 0;
-    for (uint32_t f = 0; f < mesh.face_count; ++f) {
+                      uint32_t* list, uint32_t from, size_t count) {
+    for (uint32_t f = from; f < mesh.face_count; ++f) {
         const Face& face = mesh.faces[f];
         const ScreenXY a = projected[face.vertex_a];
         const ScreenXY b = projected[face.vertex_b];
@@ -304,12 +305,106 @@ size_t drawable_faces(const Mesh& mesh, const ScreenXY* projected, int32_t width
     return count;
 }
 
+#ifdef FP_HAVE_AVX2_PATH
+// For each 8-bit mask, the lanes of its set bits in order, one per nibble:
+// the permutation that packs the kept faces to the front of a vector.
+constexpr std::array<uint32_t, 256> make_packings() {
+    std::array<uint32_t, 256> p{};
+    for (uint32_t mask = 0; mask < 256; ++mask) {
+        uint32_t packed = 0, k = 0;
+        for (uint32_t lane = 0; lane < 8; ++lane) {
+            if (mask & (1u << lane)) packed |= lane << (4 * k++);
+        }
+        p[mask] = packed;
+    }
+    return p;
+}
+
+constexpr std::array<uint32_t, 256> packings = make_packings();
+
+// The columns and the rows of eight corners: two 64-bit gathers of (x, y)
+// pairs (half the elements of gathering x and y apart), then split.
+__attribute__((target("avx2"))) inline void gather_xy8(const ScreenXY* xy, __m256i index, __m256i& x,
+                                                       __m256i& y) {
+    static_assert(sizeof(ScreenXY) == 8, "two packed int32");
+    const long long* const base = reinterpret_cast<const long long*>(xy);
+    const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256i low =
+        _mm256_permutevar8x32_epi32(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(index), 8), split);
+    const __m256i high = _mm256_permutevar8x32_epi32(
+        _mm256_i32gather_epi64(base, _mm256_extracti128_si256(index, 1), 8), split);
+    x = _mm256_permute2x128_si256(low, high, 0x20);
+    y = _mm256_permute2x128_si256(low, high, 0x31);
+}
+
+// The same tests on eight faces at a time; the kept face numbers are packed
+// and stored eight at once at the list's end (entries past the new count are
+// scratch, overwritten later, and never beyond the faces tested so far). The
+// indices are loaded 16 bytes per face, so the last face is left to the
+// scalar loop. Returns the first face it did not test; count grows.
+__attribute__((target("avx2"), noinline)) uint32_t drawable_faces_avx2(const Mesh& mesh, const ScreenXY* xy,
+                                                                       int32_t width, int32_t height,
+                                                                       uint32_t* list, size_t& count) {
+    static_assert(sizeof(Face) == 3 * sizeof(uint32_t), "three packed indices");
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i nibbles = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
+    const __m256i seven = _mm256_set1_epi32(7);
+    const __m256i w = _mm256_set1_epi32(width), h = _mm256_set1_epi32(height);
+    const int32_t* const indices = reinterpret_cast<const int32_t*>(mesh.faces);
+    uint32_t f = 0;
+    size_t n = count;
+    for (; f + 8 < mesh.face_count; f += 8) {
+        const Fields4 corner = load_fields4(indices + 3 * static_cast<size_t>(f), 3);
+        __m256i ax, ay, bx, by, cx, cy;
+        gather_xy8(xy, corner.a, ax, ay);
+        gather_xy8(xy, corner.b, bx, by);
+        gather_xy8(xy, corner.c, cx, cy);
+        const __m256i facing =
+            _mm256_sub_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(bx, ax), _mm256_sub_epi32(cy, by)),
+                             _mm256_mullo_epi32(_mm256_sub_epi32(cx, bx), _mm256_sub_epi32(by, ay)));
+        // All three below 0: the sign of their AND. All three at the size
+        // or beyond: their minimum is not below it.
+        const __m256i left = _mm256_cmpgt_epi32(zero, _mm256_and_si256(ax, _mm256_and_si256(bx, cx)));
+        const __m256i above = _mm256_cmpgt_epi32(zero, _mm256_and_si256(ay, _mm256_and_si256(by, cy)));
+        const __m256i not_right = _mm256_cmpgt_epi32(w, _mm256_min_epi32(ax, _mm256_min_epi32(bx, cx)));
+        const __m256i not_below = _mm256_cmpgt_epi32(h, _mm256_min_epi32(ay, _mm256_min_epi32(by, cy)));
+        const __m256i kept = _mm256_andnot_si256(
+            _mm256_or_si256(left, above),
+            _mm256_and_si256(_mm256_and_si256(not_right, not_below), _mm256_cmpgt_epi32(facing, zero)));
+        const unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(kept)));
+        const __m256i order = _mm256_and_si256(
+            _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int32_t>(packings[mask])), nibbles), seven);
+        const __m256i numbers = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(f)), lane);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(list + n),
+                            _mm256_permutevar8x32_epi32(numbers, order));
+        n += static_cast<size_t>(__builtin_popcount(mask));
+    }
+    _mm256_zeroupper();  // the caller's code is not compiled for AVX
+    count = n;
+    return f;
+}
+#endif
+
+// The drawable faces of a mesh in array order; returns their count.
+size_t list_drawable_faces(const Mesh& mesh, const ScreenXY* xy, int32_t width, int32_t height,
+                           uint32_t* list) {
+    size_t count = 0;
+    uint32_t from = 0;
+#ifdef FP_HAVE_AVX2_PATH
+    // The gathers take the indices as signed 32-bit offsets.
+    if (use_avx2 && mesh.vertex_count <= INT32_MAX)
+        from = drawable_faces_avx2(mesh, xy, width, height, list, count);
+#endif
+    return drawable_faces(mesh, xy, width, height, list, from, count);
+}
+
 void draw_mesh(const Scene& scene, const Mesh& mesh, const ScreenVertex* projected, const ScreenXY* xy,
                uint32_t* face_list, uint32_t* pixels, uint32_t* depth_buffer) {
     const int32_t width = scene.width;
     const int32_t height = scene.height;
     const Light& light = *scene.light;
-    const size_t count = drawable_faces(mesh, xy, width, height, face_list);
+    const size_t count = list_drawable_faces(mesh, xy, width, height, face_list);
     draw_lit_faces(pixels, depth_buffer, projected, mesh.vertex_count, mesh.faces, face_list, count, light,
                    width, height);
 }

@@ -132,4 +132,47 @@ TEST(RenderSceneDifferential, SmoothMeshThroughTheDemoMotion) {
     }
 }
 
+// A fine flat grid facing the camera and larger than the view: thousands of
+// small triangles cross every edge of the frame, so the screen tests (in
+// the scalar and the vector face lists) meet corners at columns and rows
+// -1, 0, width - 1 and width. Both windings of every cell are listed.
+TEST(RenderSceneDifferential, GridAcrossTheFrameEdges) {
+    init_sine_table();
+    MeshData grid;
+    const int32_t step = 24, half_x = 1416, half_z = 1104;
+    const int32_t columns = 2 * half_x / step + 1, rows = 2 * half_z / step + 1;
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < columns; ++c)
+            grid.vertices.push_back(
+                {c * step - half_x, (r * 7 + c * 3) % 11, r * step - half_z, 0, -32768, 0});
+    for (int32_t r = 0; r + 1 < rows; ++r) {
+        for (int32_t c = 0; c + 1 < columns; ++c) {
+            const auto at = [&](int32_t rr, int32_t cc) { return static_cast<uint32_t>(rr * columns + cc); };
+            grid.faces.push_back({at(r, c), at(r, c + 1), at(r + 1, c)});
+            grid.faces.push_back({at(r, c), at(r + 1, c), at(r, c + 1)});
+            grid.faces.push_back({at(r, c + 1), at(r + 1, c + 1), at(r + 1, c)});
+            grid.faces.push_back({at(r, c + 1), at(r + 1, c), at(r + 1, c + 1)});
+        }
+    }
+    const std::vector<MeshData> meshes{grid};
+    OwnedScene plain(meshes), fast(meshes);
+    for (const int32_t yaw : {0, 3, 17, 128, 301}) {
+        for (const bool avx2 : {true, false}) {
+            TestFrame plain_frame(320, 200), fast_frame(320, 200);
+            for (OwnedScene* s : {&plain, &fast}) {
+                animate_like_demo(s->scene, 0);
+                s->camera.yaw = yaw;
+                s->camera.pitch = 0;
+            }
+            render_scene_reference(plain.scene, plain_frame.pixels(), plain_frame.depth());
+            render_scene_use_avx2(avx2);
+            render_scene(fast.scene, fast_frame.pixels(), fast_frame.depth());
+            render_scene_use_avx2(true);
+            expect_same(plain, fast, plain_frame, fast_frame, yaw);
+            if (HasFatalFailure()) return;
+            ASSERT_GT(fast_frame.lit_count(), 50000u) << yaw;
+        }
+    }
+}
+
 }  // namespace
