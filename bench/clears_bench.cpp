@@ -19,6 +19,8 @@ void BM_FloorMemset(benchmark::State& state) {
     auto bytes = std::make_unique<uint8_t[]>(2 * frame_pixels * sizeof(uint32_t));
     for (auto _ : state) {
         std::memset(bytes.get(), 0, 2 * frame_pixels * sizeof(uint32_t));
+        // The pointer must escape, or the compiler may drop the memset.
+        benchmark::DoNotOptimize(bytes.get());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * 2 * frame_pixels * sizeof(uint32_t));
@@ -38,6 +40,7 @@ void BM_DepthClear(benchmark::State& state) {
     auto depth_buffer = std::make_unique<uint32_t[]>(frame_pixels);
     for (auto _ : state) {
         std::memset(depth_buffer.get(), 0, frame_pixels * sizeof(uint32_t));
+        benchmark::DoNotOptimize(depth_buffer.get());
         benchmark::ClobberMemory();
     }
 }

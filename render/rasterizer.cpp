@@ -16,9 +16,9 @@
 #include "render/divide.h"
 #include "render/wrap.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#include "render/cpu.h"
+#ifdef FP_HAVE_AVX2_PATH
 #include <immintrin.h>
-#define FP_HAVE_AVX2_PATH 1
 #endif
 
 namespace {
@@ -159,11 +159,6 @@ __attribute__((target("avx2"), noinline)) int32_t fill_span_avx2(const Span& s, 
     // compiler does not add this for a function with its own target.
     _mm256_zeroupper();
     return x;
-}
-
-bool cpu_has_avx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
 }
 
 bool use_avx2 = cpu_has_avx2();

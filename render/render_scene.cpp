@@ -17,9 +17,9 @@
 #include "render/view_matrix.h"
 #include "render/wrap.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#include "render/cpu.h"
+#ifdef FP_HAVE_AVX2_PATH
 #include <immintrin.h>
-#define FP_HAVE_AVX2_PATH 1
 #endif
 
 #define FP_INLINE inline __attribute__((always_inline))
@@ -245,11 +245,6 @@ __attribute__((target("avx2"), noinline)) uint32_t transform_vertices_avx2(const
     }
     _mm256_zeroupper();  // the caller's code is not compiled for AVX
     return i;
-}
-
-bool cpu_has_avx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
 }
 
 bool use_avx2 = cpu_has_avx2();

@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 constexpr uint32_t scroller_colour = 0x00fc0000;  // (63, 0, 0): blue 0, drawn
 constexpr uint32_t title_colour = 0x0000fc00;     // (0, 63, 0)
 constexpr uint32_t credits_colour = 0x000000fc;   // (0, 0, 63): red 0, drawn
-constexpr uint32_t white_6bit = 0x00fcfcfc;       // keyed out of every layer
 
 // Scroller and title of one drawn colour; credits drawn in even columns and
 // transparent in odd ones; one double-sided octahedron about the origin.
