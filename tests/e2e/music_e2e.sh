@@ -156,6 +156,8 @@ demo_noexec_tmpdir)
         echo $? >"$3/rc"
         ls "$1" >"$3/left"' sh "$work/tmp" "$DEMO" "$work"
     [ $? -eq 77 ] && skip "cannot mount a noexec tmpfs here"
+    # unshare itself may be refused (a chroot whose root is no mount point).
+    [ -s "$work/rc" ] || skip "cannot make a private mount namespace here"
     expect_failure "$(cat "$work/rc")" "$(cat "$work/stdout")" "Error: Can't load BASS.DLL"
     left=$(grep '^bas' "$work/left")
     [ -z "$left" ] || fail "left behind on the noexec mount: $left"
