@@ -137,6 +137,8 @@ demo_unwritable_tmpdir)
     command -v setpriv >/dev/null || skip "no setpriv"
     need_data
     as_nobody="setpriv --reuid=65534 --regid=65534 --clear-groups"
+    # The build may sit where nobody cannot reach it (under /root): run a copy.
+    cp "$DEMO" "$work/run/fixedpoint" && chmod 755 "$work/run/fixedpoint" && DEMO="$work/run/fixedpoint"
     $as_nobody test -x "$DEMO" || skip "nobody cannot run $DEMO"
     chmod 755 "$work/tmp"
     cd "$work/run" || exit 1
