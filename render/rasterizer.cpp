@@ -323,6 +323,15 @@ FP_INLINE void walk(const Setup& st, uint32_t* pixels, uint32_t* depth_buffer, i
         advance(right, wrap::neg(y));
         y = 0;
     }
+    if (!st.flat && y == st.top_y) {
+        // A pointed top's first row, when the walk starts there, is always
+        // empty: both edges start at the top corner, so left and right are
+        // the same column. Step over it without testing its span (a quarter
+        // of all rows).
+        advance(left, 1);
+        advance(right, 1);
+        ++y;
+    }
     if (y >= end) return;
 
     // The row where the short side turns onto the lower short edge, if the
@@ -520,7 +529,12 @@ __attribute__((target("avx2"), noinline)) void draw_eight_faces(uint32_t* pixels
         _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi32(t.y, _mm256_set1_epi32(height)),
                                         _mm256_cmpgt_epi32(_mm256_set1_epi32(1), b.y)),
                         _mm256_cmpeq_epi32(b.y, t.y));
-    const __m256i drawn = _mm256_andnot_si256(rejected, _mm256_cmpgt_epi32(facing, zero));
+    // A pointed top one row high has only its top row, which is empty (see
+    // walk): nothing to walk.
+    const __m256i one_row_pointed = _mm256_andnot_si256(
+        _mm256_cmpeq_epi32(m.y, t.y), _mm256_cmpeq_epi32(b.y, _mm256_add_epi32(t.y, _mm256_set1_epi32(1))));
+    const __m256i drawn =
+        _mm256_andnot_si256(_mm256_or_si256(rejected, one_row_pointed), _mm256_cmpgt_epi32(facing, zero));
     unsigned live = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(drawn)));
     if (live == 0) {
         _mm256_zeroupper();

@@ -97,6 +97,61 @@ TEST(RasterizerDifferential, FaceListsMatchThePlainForm) {
     }
 }
 
+// Pointed tops, whose first row the fast forms step over unseen and whose
+// one-row-high cases the eight-face set-up drops: tops just above, on and
+// below the frame's first and last rows, turns right after the top row,
+// both sides for the short edge, and columns that wrap in 16.16. Drawn one
+// by one and as face lists, in both winding orders (one of them draws).
+TEST(RasterizerDifferential, PointedTopsAtTheFrameEdges) {
+    const int32_t width = 37, height = 23;
+    std::vector<ScreenVertex> corners;
+    // Falling keys: the first triangle drawn at a pixel keeps it, so a
+    // triangle lost or drawn wrong shows even where later ones overlap it.
+    int32_t key = 1 << 20;
+    for (const int32_t top : {-2, -1, 0, 1, height - 2, height - 1, height}) {
+        for (const int32_t x : {0, 5, width - 1, 32767, -32768, 40000}) {
+            for (const int32_t rows_to_middle : {1, 2}) {
+                for (const int32_t rows : {1, 2, 3}) {
+                    if (rows_to_middle > rows) continue;
+                    for (const int32_t spread : {-3, 1, 4}) {
+                        const ScreenVertex t = {x, top, 0, key--, key & 255};
+                        const ScreenVertex m = {x + spread, top + rows_to_middle, 0, key--, 100};
+                        const ScreenVertex b = {x - spread + 1, top + rows, 0, key--, 0};
+                        corners.insert(corners.end(), {t, m, b, t, b, m});
+                    }
+                }
+            }
+        }
+    }
+    std::vector<Face> faces;
+    std::vector<uint32_t> list;
+    for (uint32_t i = 0; i < corners.size() / 3; ++i) {
+        faces.push_back({3 * i, 3 * i + 1, 3 * i + 2});
+        list.push_back(i);
+    }
+    const Light light{0, 0, 0, 255, 220, 20};
+    TestFrame plain(width, height);
+    for (const Face& f : faces) {
+        const ScreenVertex t[3] = {corners[f.vertex_a], corners[f.vertex_b], corners[f.vertex_c]};
+        draw_lit_triangle_reference(plain.pixels(), plain.depth(), t, &light, width, height);
+    }
+    EXPECT_GT(plain.lit_count(), 40u);
+    for (const bool avx2 : {true, false}) {
+        rasterizer_use_avx2(avx2);
+        TestFrame single(width, height), listed(width, height);
+        for (const Face& f : faces) {
+            draw_lit_triangle(single.pixels(), single.depth(), &corners[f.vertex_a], &light, width, height);
+        }
+        draw_lit_faces(listed.pixels(), listed.depth(), corners.data(), static_cast<uint32_t>(corners.size()),
+                       faces.data(), list.data(), list.size(), light, width, height);
+        for (const TestFrame* fast : {&single, &listed}) {
+            EXPECT_EQ(fast->pixel_store, plain.pixel_store) << avx2;
+            EXPECT_EQ(fast->depth_store, plain.depth_store) << avx2;
+        }
+    }
+    rasterizer_use_avx2(true);
+}
+
 // Corners anywhere in the int32 range, keys and intensities anywhere: no
 // write outside the frame (the sanitizer build checks the rest).
 TEST(RasterizerGuard, NoWriteLeavesTheFrame) {
