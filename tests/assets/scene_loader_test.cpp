@@ -281,7 +281,7 @@ TEST(SceneLoader, RefusesDamagedFilesWithTheirOwnCodes) {
         {"more cameras than chunks", scene_error_missing_chunk,
          [](SceneFile& f) { f.header_camera_count = 4; }},
         {"cut inside the last chunk", scene_error_chunk_past_end, nullptr,
-         [](Bytes& b, At) { b.resize(b.size() - 5); }},
+         [](Bytes& b, At) { b.erase(b.end() - 5, b.end()); }},
         {"cut inside a frame", scene_error_chunk_past_end, [](SceneFile& f) { f.header_camera_count = 4; },
          [](Bytes& b, At) { b.resize(b.size() + 4); }},
         {"stepped-over chunk past the end", scene_error_chunk_past_end,
