@@ -16,6 +16,7 @@
 #include "render/divide.h"
 #include "render/wrap.h"
 
+#include "render/avx2_gather.h"
 #include "render/cpu.h"
 #ifdef FP_HAVE_AVX2_PATH
 #include <immintrin.h>
@@ -391,21 +392,6 @@ struct Corners8 {
     __m256i x, y, key, intensity;
 };
 
-// Two neighbouring int32 fields (x and y, or inv_depth and intensity) of
-// eight records at the int32 offsets in index: 64-bit gathers of the pairs,
-// half the elements of gathering the fields apart, then split.
-__attribute__((target("avx2"))) inline void gather_pairs8(const int* base, __m256i index, __m256i& first,
-                                                          __m256i& second) {
-    const long long* const pairs = reinterpret_cast<const long long*>(base);
-    const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-    const __m256i low =
-        _mm256_permutevar8x32_epi32(_mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(index), 4), split);
-    const __m256i high = _mm256_permutevar8x32_epi32(
-        _mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(index, 1), 4), split);
-    first = _mm256_permute2x128_si256(low, high, 0x20);
-    second = _mm256_permute2x128_si256(low, high, 0x31);
-}
-
 __attribute__((target("avx2"))) inline Corners8 select8(const Corners8& when_false, const Corners8& when_true,
                                                         __m256i mask) {
     return {_mm256_blendv_epi8(when_false.x, when_true.x, mask),
@@ -509,8 +495,8 @@ __attribute__((target("avx2"), noinline)) void draw_eight_faces(uint32_t* pixels
     Corners8 v[3];
     for (int c = 0; c < 3; ++c) {
         const __m256i i = _mm256_load_si256(reinterpret_cast<const __m256i*>(index[c]));
-        gather_pairs8(base, i, v[c].x, v[c].y);
-        gather_pairs8(base + 3, i, v[c].key, v[c].intensity);
+        gather_pairs8<4>(base, i, v[c].x, v[c].y);                // x and y
+        gather_pairs8<4>(base + 3, i, v[c].key, v[c].intensity);  // inv_depth and intensity
     }
     const __m256i zero = _mm256_setzero_si256();
     const __m256i facing = _mm256_sub_epi32(

@@ -17,6 +17,7 @@
 #include "render/view_matrix.h"
 #include "render/wrap.h"
 
+#include "render/avx2_gather.h"
 #include "render/cpu.h"
 #ifdef FP_HAVE_AVX2_PATH
 #include <immintrin.h>
@@ -317,21 +318,6 @@ constexpr std::array<uint32_t, 256> make_packings() {
 
 constexpr std::array<uint32_t, 256> packings = make_packings();
 
-// The columns and the rows of eight corners: two 64-bit gathers of (x, y)
-// pairs (half the elements of gathering x and y apart), then split.
-__attribute__((target("avx2"))) inline void gather_xy8(const ScreenXY* xy, __m256i index, __m256i& x,
-                                                       __m256i& y) {
-    static_assert(sizeof(ScreenXY) == 8, "two packed int32");
-    const long long* const base = reinterpret_cast<const long long*>(xy);
-    const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-    const __m256i low =
-        _mm256_permutevar8x32_epi32(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(index), 8), split);
-    const __m256i high = _mm256_permutevar8x32_epi32(
-        _mm256_i32gather_epi64(base, _mm256_extracti128_si256(index, 1), 8), split);
-    x = _mm256_permute2x128_si256(low, high, 0x20);
-    y = _mm256_permute2x128_si256(low, high, 0x31);
-}
-
 // The same tests on eight faces at a time; the kept face numbers are packed
 // and stored eight at once at the list's end (entries past the new count are
 // scratch, overwritten later, and never beyond the faces tested so far). The
@@ -352,9 +338,9 @@ __attribute__((target("avx2"), noinline)) uint32_t drawable_faces_avx2(const Mes
     for (; f + 8 < mesh.face_count; f += 8) {
         const Fields4 corner = load_fields4(indices + 3 * static_cast<size_t>(f), 3);
         __m256i ax, ay, bx, by, cx, cy;
-        gather_xy8(xy, corner.a, ax, ay);
-        gather_xy8(xy, corner.b, bx, by);
-        gather_xy8(xy, corner.c, cx, cy);
+        gather_pairs8<sizeof(ScreenXY)>(xy, corner.a, ax, ay);
+        gather_pairs8<sizeof(ScreenXY)>(xy, corner.b, bx, by);
+        gather_pairs8<sizeof(ScreenXY)>(xy, corner.c, cx, cy);
         const __m256i facing =
             _mm256_sub_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(bx, ax), _mm256_sub_epi32(cy, by)),
                              _mm256_mullo_epi32(_mm256_sub_epi32(cx, bx), _mm256_sub_epi32(by, ay)));
