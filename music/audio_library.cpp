@@ -22,10 +22,6 @@ void remove_temp_file() {
     temp_path.clear();
 }
 
-// A last guard for any exit() on the way: the file never outlives the process
-// when it ends normally.
-void remove_temp_file_at_exit() { remove_temp_file(); }
-
 [[noreturn]] void fail(const char* message) {
     if (library != nullptr) free_library(library);
     library = nullptr;
@@ -77,8 +73,10 @@ void load_audio_library() {
     const void* bytes = size != 0 ? lock_resource(load_resource(resource)) : nullptr;
     if (bytes == nullptr) fail("Error: Can't get the BASS.DLL resource\n");
 
+    // A last guard for any exit() on the way: the file never outlives a
+    // process that ends normally.
     static bool guard_registered = false;
-    if (!guard_registered) guard_registered = std::atexit(remove_temp_file_at_exit) == 0;
+    if (!guard_registered) guard_registered = std::atexit(remove_temp_file) == 0;
     int fd = create_temp_file(temp_directory(), "bas", &temp_path);
     if (fd < 0) fail("Error: Can't write BASS.DLL\n");
     bool written = write_file(fd, bytes, size);
