@@ -7,13 +7,12 @@
 #include <cstring>
 #include <memory>
 
-#include "driver/background.h"
+#include "frame/background.h"
+#include "frame/frame_size.h"
 #include "platform/console/ptc.h"
 #include "render/fixed_point.h"
 
 namespace {
-
-constexpr size_t frame_pixels = 320 * 200;
 
 void BM_FloorMemset(benchmark::State& state) {
     auto bytes = std::make_unique<uint8_t[]>(2 * frame_pixels * sizeof(uint32_t));
@@ -28,7 +27,7 @@ void BM_FloorMemset(benchmark::State& state) {
 BENCHMARK(BM_FloorMemset);
 
 void BM_SurfaceClear(benchmark::State& state) {
-    ptc::Surface surface(320, 200, ptc::Format(32, 0xff0000, 0xff00, 0xff, 0));
+    ptc::Surface surface(frame_width, frame_height, ptc::Format(32, 0xff0000, 0xff00, 0xff, 0));
     for (auto _ : state) {
         surface.clear();
         benchmark::ClobberMemory();

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/demo_data.h"
-#include "driver/frame.h"
-#include "driver/layers.h"
+#include "frame/compose_frame.h"
+#include "frame/demo_data.h"
+#include "frame/layers.h"
 #include "platform/console/ptc.h"
 #include "render/fixed_point.h"
 #include "render/wrap.h"

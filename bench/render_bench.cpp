@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "assets/scene_loader.h"
+#include "frame/frame_size.h"
+#include "render/cpu.h"
 #include "render/fixed_point.h"
 #include "render/rasterizer.h"
 #include "render/rasterizer_reference.h"
@@ -21,8 +23,7 @@
 
 namespace {
 
-constexpr int32_t width = 320, height = 200;
-constexpr size_t frame_pixels = static_cast<size_t>(width) * height;
+constexpr int32_t width = frame_width, height = frame_height;
 
 // The banana completed as the demo completes it, or the ellipsoid.
 struct BenchScene {
@@ -143,9 +144,9 @@ void fill_bench(benchmark::State& state) {
 
 void BM_LargeTriangleFill(benchmark::State& state) { fill_bench<draw_lit_triangle>(state); }
 void BM_LargeTriangleFill_Portable(benchmark::State& state) {
-    rasterizer_use_avx2(false);
+    use_avx2_paths(false);
     fill_bench<draw_lit_triangle>(state);
-    rasterizer_use_avx2(true);
+    use_avx2_paths(true);
 }
 void BM_LargeTriangleFill_Reference(benchmark::State& state) {
     fill_bench<draw_lit_triangle_reference>(state);

@@ -32,21 +32,10 @@
 void draw_lit_triangle(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex* corners,
                        const Light* light, int32_t width, int32_t height);
 
-// The same with the corners given one by one (for the scene pipeline, which
-// keeps its projected corners in its own array).
-void draw_lit_triangle_corners(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex& c0,
-                               const ScreenVertex& c1, const ScreenVertex& c2, const Light& light,
-                               int32_t width, int32_t height);
-
 // The listed faces of a mesh, in list order, each drawn exactly as
-// draw_lit_triangle_corners draws it; corners holds the mesh's corner_count
+// draw_lit_triangle draws it; corners holds the mesh's corner_count
 // projected corners and every listed face's indices are below corner_count.
 // Where the processor has AVX2, eight faces are set up at once.
 void draw_lit_faces(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex* corners,
                     uint32_t corner_count, const Face* faces, const uint32_t* list, size_t count,
                     const Light& light, int32_t width, int32_t height);
-
-// For tests and benchmarks: chooses the AVX2 span loop (when the processor
-// has it) or the portable one, and returns whether AVX2 is now in use. The
-// default is AVX2 where available. Not thread-safe: call it between frames.
-bool rasterizer_use_avx2(bool enable);

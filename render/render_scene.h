@@ -28,8 +28,3 @@
 #include "render/scene.h"
 
 void render_scene(Scene& scene, uint32_t* pixels, uint32_t* depth_buffer);
-
-// For tests and benchmarks: chooses the AVX2 vertex pass (when the processor
-// has it) or the portable one, and returns whether AVX2 is now in use. The
-// default is AVX2 where available. Not thread-safe: call it between frames.
-bool render_scene_use_avx2(bool enable);

@@ -1,13 +1,13 @@
-# Fails when any C++ source of the project differs from its clang-format form.
-file(GLOB_RECURSE sources
-  ${ROOT}/driver/*.cpp ${ROOT}/driver/*.h
-  ${ROOT}/assets/*.cpp ${ROOT}/assets/*.h
-  ${ROOT}/render/*.cpp ${ROOT}/render/*.h
-  ${ROOT}/music/*.cpp ${ROOT}/music/*.h
-  ${ROOT}/platform/*.cpp ${ROOT}/platform/*.h
-  ${ROOT}/tools/*.cpp ${ROOT}/tools/*.h
-  ${ROOT}/tests/*.cpp ${ROOT}/tests/*.h
-  ${ROOT}/bench/*.cpp ${ROOT}/bench/*.h)
+# Fails when any C++ source of the project differs from its clang-format form,
+# or when there is no clang-format to ask.
+if(NOT CLANG_FORMAT)
+  message(FATAL_ERROR "clang-format not found: install it (scripts/install-packages does)")
+endif()
+set(globs)
+foreach(dir render assets frame demo platform tracker content tools tests bench fuzz)
+  list(APPEND globs ${ROOT}/${dir}/*.cpp ${ROOT}/${dir}/*.h)
+endforeach()
+file(GLOB_RECURSE sources ${globs})
 execute_process(COMMAND ${CLANG_FORMAT} --dry-run --Werror ${sources} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "clang-format: the files above need formatting")

@@ -2,17 +2,17 @@
 // 0 on success, 2 for a usage error, 1 for any other failure.
 #pragma once
 
-// tools/content: the demo's data files.
+// content_commands.cpp: the demo's data files.
 int run_banana(int argc, char** argv);
 int run_title(int argc, char** argv);
 int run_scroller(int argc, char** argv);
 int run_credits(int argc, char** argv);
 
-// tools/music: the demo's song.
+// compose_command.cpp: the demo's song.
 int run_compose(int argc, char** argv);
 
-// tools/mo3: IT or XM to MO3.
+// mo3_command.cpp: IT or XM to MO3.
 int run_mo3(int argc, char** argv);
 
-// tools/frame: one frame of the demo to a file.
+// frame_command.cpp: one frame of the demo to a file.
 int run_frame_tool(int argc, char** argv);

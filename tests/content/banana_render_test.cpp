@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "assets/scene_loader.h"
+#include "content/content.h"
+#include "frame/frame_size.h"
 #include "render/fixed_point.h"
 #include "render/render_scene.h"
-#include "tools/content/content.h"
 
 namespace {
 
-constexpr int width = 320, height = 200;
+constexpr int width = frame_width, height = frame_height;
 
 struct Views {
     long compared = 0;    // covered pixels over all views

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "assets/scene_loader.h"
-#include "tools/content/content.h"
+#include "content/content.h"
 
 namespace {
 

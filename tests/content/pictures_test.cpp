@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "assets/raw_image.h"
-#include "tools/content/content.h"
-#include "tools/content/layer_picture.h"
+#include "content/content.h"
+#include "content/layer_picture.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/frame_size.h"
 #include "render/fixed_point.h"
 #include "render/scene.h"
 
@@ -20,13 +21,13 @@ struct MeshData {
 // The scene values the demo completes its scene with.
 inline Scene demo_scene_values() {
     Scene s{};
-    s.model_size = 512;
-    s.ambient = 64;
-    s.centre_x = 160;
-    s.centre_y = 100;
-    s.width = 320;
-    s.height = 200;
-    s.y_scale = 27306;
+    s.model_size = scene_model_size;
+    s.ambient = scene_ambient;
+    s.centre_x = scene_centre_x;
+    s.centre_y = scene_centre_y;
+    s.width = frame_width;
+    s.height = frame_height;
+    s.y_scale = scene_y_scale;
     return s;
 }
 

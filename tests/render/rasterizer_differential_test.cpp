@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "render/cpu.h"
 #include "render/rasterizer.h"
 #include "render/rasterizer_reference.h"
 #include "tests/render/frame_fixture.h"
@@ -32,10 +33,10 @@ TEST(RasterizerDifferential, FastFormsMatchThePlainOne) {
                                   static_cast<uint8_t>(source.any())};
                 draw_lit_triangle_reference(plain.pixels(), plain.depth(), t.data(), &light, size.width,
                                             size.height);
-                rasterizer_use_avx2(false);
+                use_avx2_paths(false);
                 draw_lit_triangle(portable.pixels(), portable.depth(), t.data(), &light, size.width,
                                   size.height);
-                rasterizer_use_avx2(true);
+                use_avx2_paths(true);
                 draw_lit_triangle(vector.pixels(), vector.depth(), t.data(), &light, size.width, size.height);
             }
             ASSERT_EQ(portable.pixel_store, plain.pixel_store)
@@ -82,11 +83,11 @@ TEST(RasterizerDifferential, FaceListsMatchThePlainForm) {
                     draw_lit_triangle_reference(plain.pixels(), plain.depth(), t, &light, size.width,
                                                 size.height);
                 }
-                rasterizer_use_avx2(avx2);
+                use_avx2_paths(avx2);
                 draw_lit_faces(listed.pixels(), listed.depth(), corners.data(),
                                static_cast<uint32_t>(corners.size()), faces.data(), list.data(), list.size(),
                                light, size.width, size.height);
-                rasterizer_use_avx2(true);
+                use_avx2_paths(true);
                 ASSERT_EQ(listed.pixel_store, plain.pixel_store)
                     << size.width << "x" << size.height << " " << batch;
                 ASSERT_EQ(listed.depth_store, plain.depth_store)
@@ -137,7 +138,7 @@ TEST(RasterizerDifferential, PointedTopsAtTheFrameEdges) {
     }
     EXPECT_GT(plain.lit_count(), 40u);
     for (const bool avx2 : {true, false}) {
-        rasterizer_use_avx2(avx2);
+        use_avx2_paths(avx2);
         TestFrame single(width, height), listed(width, height);
         for (const Face& f : faces) {
             draw_lit_triangle(single.pixels(), single.depth(), &corners[f.vertex_a], &light, width, height);
@@ -149,7 +150,7 @@ TEST(RasterizerDifferential, PointedTopsAtTheFrameEdges) {
             EXPECT_EQ(fast->depth_store, plain.depth_store) << avx2;
         }
     }
-    rasterizer_use_avx2(true);
+    use_avx2_paths(true);
 }
 
 // Corners anywhere in the int32 range, keys and intensities anywhere: no

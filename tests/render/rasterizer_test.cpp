@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "render/cpu.h"
 #include "render/rasterizer.h"
 #include "render/rasterizer_reference.h"
 #include "tests/render/frame_fixture.h"
@@ -15,14 +16,14 @@ using DrawFn = void (*)(uint32_t*, uint32_t*, const ScreenVertex*, const Light*,
 
 void draw_fast_portable(uint32_t* p, uint32_t* d, const ScreenVertex* c, const Light* l, int32_t w,
                         int32_t h) {
-    rasterizer_use_avx2(false);
+    use_avx2_paths(false);
     draw_lit_triangle(p, d, c, l, w, h);
-    rasterizer_use_avx2(true);
+    use_avx2_paths(true);
 }
 
 void draw_fast_default(uint32_t* p, uint32_t* d, const ScreenVertex* c, const Light* l, int32_t w,
                        int32_t h) {
-    rasterizer_use_avx2(true);
+    use_avx2_paths(true);
     draw_lit_triangle(p, d, c, l, w, h);
 }
 

@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "render/cpu.h"
 #include "render/fixed_point.h"
 #include "render/render_scene.h"
 #include "render/render_scene_reference.h"
@@ -106,9 +107,9 @@ TEST(RenderSceneDifferential, RandomScenes) {
             fast.scene.centre_y = plain.scene.centre_y;
             fast.scene.y_scale = plain.scene.y_scale;
             render_scene_reference(plain.scene, plain_frame.pixels(), plain_frame.depth());
-            render_scene_use_avx2(frame != 1);
+            use_avx2_paths(frame != 1);
             render_scene(fast.scene, fast_frame.pixels(), fast_frame.depth());
-            render_scene_use_avx2(true);
+            use_avx2_paths(true);
             expect_same(plain, fast, plain_frame, fast_frame, round);
             if (HasFatalFailure()) return;
         }
@@ -165,9 +166,9 @@ TEST(RenderSceneDifferential, GridAcrossTheFrameEdges) {
                 s->camera.pitch = 0;
             }
             render_scene_reference(plain.scene, plain_frame.pixels(), plain_frame.depth());
-            render_scene_use_avx2(avx2);
+            use_avx2_paths(avx2);
             render_scene(fast.scene, fast_frame.pixels(), fast_frame.depth());
-            render_scene_use_avx2(true);
+            use_avx2_paths(true);
             expect_same(plain, fast, plain_frame, fast_frame, yaw);
             if (HasFatalFailure()) return;
             ASSERT_GT(fast_frame.lit_count(), 50000u) << yaw;

@@ -14,8 +14,8 @@
 
 #include "assets/raw_image_writer.h"
 #include "assets/scene_writer.h"
-#include "driver/demo_data.h"
-#include "driver/frame.h"
+#include "frame/compose_frame.h"
+#include "frame/demo_data.h"
 #include "platform/console/ptc.h"
 #include "render/fixed_point.h"
 

@@ -1,0 +1,417 @@
+// Arranges a song: text tracks to note events, note events to IT patterns.
+#include "content/song/arrange.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "content/song/instruments.h"
+
+namespace music {
+
+namespace {
+
+// Splits on whitespace, dropping the '|' bar marks; "TOKEN*N" stands for N
+// copies of TOKEN (N up to the section's rows).
+std::vector<std::string> tokens_of(const char* text) {
+    std::vector<std::string> out;
+    if (!text) return out;
+    std::string word;
+    for (const char* p = text;; ++p) {
+        char c = *p;
+        if (c == 0 || c == ' ' || c == '\t' || c == '\n' || c == '|') {
+            size_t star = word.find('*');
+            int copies = 1;
+            if (star != std::string::npos && star > 0 && star + 1 < word.size() && star + 3 >= word.size() &&
+                word.find_first_not_of("0123456789", star + 1) == std::string::npos) {
+                copies = std::min(std::atoi(word.c_str() + star + 1), section_rows);
+                word.resize(star);
+            }
+            if (!word.empty()) out.insert(out.end(), copies, word);
+            word.clear();
+            if (c == 0) break;
+        } else {
+            word += c;
+        }
+    }
+    return out;
+}
+
+// One character a row, spaces and '|' dropped.
+std::string steps_of(const char* text) {
+    std::string out;
+    if (!text) return out;
+    for (const char* p = text; *p; ++p)
+        if (*p != ' ' && *p != '|' && *p != '\n' && *p != '\t') out += *p;
+    return out;
+}
+
+int pitch_class_of(char letter) {
+    static const int classes[] = {9, 11, 0, 2, 4, 5, 7};  // a b c d e f g
+    return letter >= 'a' && letter <= 'g' ? classes[letter - 'a'] : -1;
+}
+
+// The volume at which a step character strikes, or -1 for a rest.
+int step_volume(char c, int level) {
+    if (c == 'x' || c == 'o') return level;
+    if (c == 'X' || c == 'O') return 64;
+    if (c >= '1' && c <= '9') return ((c - '0') * 64 + 4) / 9;
+    return -1;
+}
+
+struct Reader {
+    const Section& section;
+    std::string error;
+
+    bool fail(const char* track, const std::string& what) {
+        if (error.empty()) error = "section \"" + std::string(section.name) + "\", " + track + ": " + what;
+        return false;
+    }
+};
+
+// A note name ("c#5") or a chord degree ("<5", "10") to a MIDI note.
+bool read_pitch(const std::string& text, const Chord& chord, int low, int& note) {
+    if (text.empty()) return false;
+    if (pitch_class_of(text[0]) >= 0) {
+        int pc = pitch_class_of(text[0]);
+        size_t at = 1;
+        if (at < text.size() && (text[at] == '#' || text[at] == 'b')) pc += text[at++] == '#' ? 1 : -1;
+        if (at + 1 != text.size() || text[at] < '0' || text[at] > '8') return false;
+        note = 12 * (text[at] - '0' + 1) + pc;
+        return true;
+    }
+    size_t at = 0;
+    int shift = 0;
+    if (text[0] == '<') shift = -12, at = 1;
+    std::string number = text.substr(at);
+    static const char* degrees[] = {"1", "3", "5", "7", "8", "10", "12", "14", "15"};
+    int which = -1;
+    for (int i = 0; i < 9; ++i)
+        if (number == degrees[i]) which = i;
+    if (which < 0) return false;
+    int step = which == 8 ? 0 : which % 4;
+    int octave = which == 8 ? 24 : which >= 4 ? 12 : 0;
+    if (step >= static_cast<int>(chord.intervals.size())) return false;  // a seventh of a triad
+    int root = low + ((chord.root - low) % 12 + 12) % 12;
+    note = root + chord.intervals[step] + octave + shift;
+    return true;
+}
+
+bool read_melody(Reader& r, const char* track, const char* text, const std::vector<Chord>& chords, int low,
+                 int level, int sample, std::vector<Event>& out) {
+    std::vector<std::string> tokens = tokens_of(text);
+    if (tokens.empty()) return true;
+    if (section_rows % tokens.size() != 0)
+        return r.fail(track, std::to_string(tokens.size()) + " rows do not divide the section");
+    for (int row = 0; row < section_rows; ++row) {
+        std::string token = tokens[row % tokens.size()];
+        if (token == ".") continue;
+        Event e{row, silence, level, sample};
+        size_t colon = token.find(':');
+        if (colon != std::string::npos) {
+            std::string digits = token.substr(colon + 1);
+            if (digits.empty() || digits.size() > 2 ||
+                digits.find_first_not_of("0123456789") != std::string::npos || std::atoi(digits.c_str()) > 64)
+                return r.fail(track, "bad volume in \"" + token + "\"");
+            e.volume = std::atoi(digits.c_str());
+            token = token.substr(0, colon);
+        }
+        if (token != "^") {
+            int note = 0;
+            if (!read_pitch(token, chords[row], low, note))
+                return r.fail(track, "cannot read \"" + token + "\"");
+            if (note < 0 || note > 119) return r.fail(track, "note out of range: " + token);
+            e.note = note;
+        }
+        out.push_back(e);
+    }
+    return true;
+}
+
+bool read_drums(Reader& r, const char* track, const char* text, int level, int sample, int open_sample,
+                std::vector<Event>& out) {
+    std::string steps = steps_of(text);
+    if (steps.empty()) return true;
+    if (section_rows % steps.size() != 0)
+        return r.fail(track, std::to_string(steps.size()) + " steps do not divide the section");
+    for (int row = 0; row < section_rows; ++row) {
+        char c = steps[row % steps.size()];
+        if (c == '.') continue;
+        bool open = c == 'o' || c == 'O';
+        if (open && !open_sample) return r.fail(track, std::string("no open sound: '") + c + "'");
+        int volume = step_volume(c, level);
+        if (volume < 0) return r.fail(track, std::string("cannot read '") + c + "'");
+        out.push_back({row, 60, volume, open ? open_sample : sample});
+    }
+    return true;
+}
+
+// The three-note voicing of `chord` inside [low, high] that moves least from
+// `from`; it holds the root, the third and (when there is one) the seventh.
+std::array<int, 3> voice_chord(const Chord& chord, const std::array<int, 3>& from, int low, int high) {
+    std::vector<int> needed = {chord.intervals[0], chord.intervals[1]};
+    if (chord.intervals.size() > 3) needed.push_back(chord.intervals[3]);
+    auto in_chord = [&](int note) {
+        for (int i : chord.intervals)
+            if ((note - chord.root - i) % 12 == 0) return true;
+        return false;
+    };
+    std::array<int, 3> best = from;
+    int best_cost = -1;
+    for (int a = low; a <= high; ++a) {
+        if (!in_chord(a)) continue;
+        for (int b = a + 1; b <= high && b - a <= 12; ++b) {
+            if (!in_chord(b) || (b - a) % 12 == 0) continue;
+            for (int c = b + 1; c <= high && c - a <= 12; ++c) {
+                if (!in_chord(c) || (c - a) % 12 == 0 || (c - b) % 12 == 0) continue;
+                bool complete = true;
+                for (int n : needed) {
+                    int pc = (chord.root + n) % 12;
+                    if (a % 12 != pc && b % 12 != pc && c % 12 != pc) complete = false;
+                }
+                if (!complete) continue;
+                int cost = std::abs(a - from[0]) + std::abs(b - from[1]) + std::abs(c - from[2]);
+                if (best_cost < 0 || cost < best_cost) best = {a, b, c}, best_cost = cost;
+            }
+        }
+    }
+    return best;
+}
+
+bool read_pad(Reader& r, const Song& song, const char* text, const std::vector<Chord>& chords,
+              std::vector<Event>* voices) {
+    std::string steps = steps_of(text);
+    if (steps.empty()) return true;
+    if (section_rows % steps.size() != 0)
+        return r.fail("pad", std::to_string(steps.size()) + " steps do not divide the section");
+    int middle = (song.pad_low + song.pad_high) / 2;
+    std::array<int, 3> held = {middle - 5, middle, middle + 4};
+    std::array<int, 3> volume = {-1, -1, -1};  // -1: the voice is silent
+    for (int row = 0; row < section_rows; ++row) {
+        char c = steps[row % steps.size()];
+        if (c == '.') continue;
+        if (c == '^') {
+            for (int v = 0; v < 3; ++v) {
+                if (volume[v] >= 0) voices[v].push_back({row, silence, 0, 0});
+                volume[v] = -1;
+            }
+            continue;
+        }
+        int level = step_volume(c, song.mix[pad_track].level);
+        if (level < 0 || c == 'o' || c == 'O') return r.fail("pad", std::string("cannot read '") + c + "'");
+        if (c == 'X') level = song.mix[pad_track].level;
+        std::array<int, 3> next = voice_chord(chords[row], held, song.pad_low, song.pad_high);
+        for (int v = 0; v < 3; ++v) {
+            if (c == 'X' || volume[v] < 0 || next[v] != held[v])
+                voices[v].push_back({row, next[v], level, Instrument::pad});
+            else if (volume[v] != level)
+                voices[v].push_back({row, volume_only, level, 0});
+            volume[v] = level;
+        }
+        held = next;
+    }
+    return true;
+}
+
+bool read_chords(Reader& r, const char* text, std::vector<Chord>& out) {
+    std::vector<std::string> names = tokens_of(text);
+    if (names.empty() || names.size() > section_rows) return r.fail("chords", "need 1 to 64 chords");
+    std::vector<Chord> chords(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        if (!parse_chord(names[i], chords[i])) return r.fail("chords", "cannot read \"" + names[i] + "\"");
+    out.clear();
+    for (int row = 0; row < section_rows; ++row) out.push_back(chords[row * names.size() / section_rows]);
+    return true;
+}
+
+// The note a channel holds at `row` (silence when none).
+int sounding_at(const std::vector<Event>& events, int row) {
+    int note = silence;
+    for (const Event& e : events) {
+        if (e.row > row) break;
+        if (e.note != volume_only) note = e.note;
+    }
+    return note;
+}
+
+bool semitone_apart(int a, int b) {
+    int interval = ((a - b) % 12 + 12) % 12;
+    return interval == 1 || interval == 11;
+}
+
+// The lead again, echo_delay rows later and quieter. An echo note that would
+// sound a semitone (or a major seventh) from the lead, the pad or the bass is
+// stopped on that row: a delay line would smear the chord change.
+std::vector<Event> echo_of(const Song& song, const std::vector<std::vector<Event>>& channels) {
+    const std::vector<Event>& lead = channels[lead_channel];
+    std::vector<Event> delayed;
+    for (Event e : lead) {
+        e.row += song.echo_delay;
+        if (e.row >= section_rows) break;
+        e.volume = e.volume * song.echo_percent / 100;
+        delayed.push_back(e);
+    }
+    std::vector<Event> out;
+    int note = silence;
+    size_t next = 0;
+    for (int row = 0; row < section_rows; ++row) {
+        bool struck = next < delayed.size() && delayed[next].row == row;
+        Event e = struck ? delayed[next++] : Event{row, silence, 0, 0};
+        int heard = struck && e.note != volume_only ? e.note : note;
+        bool clash = false;
+        for (int c : {bass_channel, pad_channel, pad_channel + 1, pad_channel + 2, lead_channel}) {
+            int other = sounding_at(channels[c], row);
+            if (heard >= 0 && other >= 0 && semitone_apart(heard, other)) clash = true;
+        }
+        if (clash) {
+            if (note >= 0 || struck) out.push_back({row, silence, 0, 0});
+            note = silence;
+        } else if (struck) {
+            out.push_back(e);
+            if (e.note != volume_only) note = e.note;
+        }
+    }
+    return out;
+}
+
+tracker::Cell cell_of(const Event& e) {
+    tracker::Cell c;
+    if (e.note == silence) {
+        c.note = tracker::note_cut;
+        return c;
+    }
+    c.volume_command = 'v';
+    c.volume_value = static_cast<uint8_t>(e.volume);
+    if (e.note >= 0) {
+        c.note = static_cast<uint8_t>(e.note + 1);
+        c.instrument = static_cast<uint8_t>(e.sample);
+    }
+    return c;
+}
+
+uint8_t clamp_pan(int pan) { return static_cast<uint8_t>(std::clamp(pan, 0, 64)); }
+
+// The song's numbers, against the ranges the module can hold.
+std::string check_song_numbers(const Song& song) {
+    if (song.tempo < 32 || song.tempo > 255) return "tempo outside 32..255";
+    if (song.global_volume < 0 || song.global_volume > 128 || song.mix_volume < 0 || song.mix_volume > 128)
+        return "global or mix volume outside 0..128";
+    for (const TrackMix& t : song.mix)
+        if (t.level < 0 || t.level > 64 || t.channel_volume < 0 || t.channel_volume > 64 || t.pan < 0 ||
+            t.pan > 64)
+            return "a track's level, channel volume or pan outside 0..64";
+    if (song.echo_delay < 1 || song.echo_percent < 0 || song.echo_percent > 100)
+        return "echo delay below 1 or echo volume outside 0..100 percent";
+    if (song.pad_high - song.pad_low < 12) return "the pad's range is narrower than an octave";
+    return "";
+}
+
+}  // namespace
+
+bool parse_chord(std::string_view name, Chord& out) {
+    if (name.empty() || name[0] < 'A' || name[0] > 'G') return false;
+    int root = pitch_class_of(static_cast<char>(name[0] - 'A' + 'a'));
+    name.remove_prefix(1);
+    if (!name.empty() && (name[0] == '#' || name[0] == 'b')) {
+        root += name[0] == '#' ? 1 : -1;
+        name.remove_prefix(1);
+    }
+    struct Quality {
+        std::string_view suffix;
+        std::vector<int> intervals;
+    };
+    static const Quality qualities[] = {
+        {"", {0, 4, 7}},         {"m", {0, 3, 7}},    {"7", {0, 4, 7, 10}}, {"m7", {0, 3, 7, 10}},
+        {"maj7", {0, 4, 7, 11}}, {"sus2", {0, 2, 7}}, {"sus4", {0, 5, 7}},
+    };
+    for (const Quality& q : qualities) {
+        if (q.suffix == name) {
+            out.root = (root + 12) % 12;
+            out.intervals = q.intervals;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string perform(const Song& song, std::vector<SectionPlay>& out) {
+    if (song.section_count < 1) return "the song has no sections";
+    out.assign(song.section_count, {});
+    for (int s = 0; s < song.section_count; ++s) {
+        const Section& section = song.sections[s];
+        Reader r{section, ""};
+        SectionPlay& play = out[s];
+        play.channels.assign(channel_count, {});
+        std::vector<std::vector<Event>>& ch = play.channels;
+        const TrackMix* mix = song.mix;
+        if (!read_chords(r, section.chords, play.chord) ||
+            !read_drums(r, "kick", section.kick, mix[kick_track].level, kick, 0, ch[kick_channel]) ||
+            !read_drums(r, "snare", section.snare, mix[snare_track].level, snare, 0, ch[snare_channel]) ||
+            !read_drums(r, "hats", section.hats, mix[hats_track].level, closed_hat, open_hat,
+                        ch[hats_channel]) ||
+            !read_drums(r, "crash", section.crash, mix[crash_track].level, crash, 0, ch[crash_channel]) ||
+            !read_melody(r, "bass", section.bass, play.chord, song.bass_low, mix[bass_track].level, bass,
+                         ch[bass_channel]) ||
+            !read_pad(r, song, section.pad, play.chord, &ch[pad_channel]) ||
+            !read_melody(r, "arp", section.arp, play.chord, song.arp_low, mix[arp_track].level, pluck,
+                         ch[arp_channel]) ||
+            !read_melody(r, "lead", section.lead, play.chord, song.arp_low + 12, mix[lead_track].level, lead,
+                         ch[lead_channel]))
+            return r.error;
+        ch[echo_channel] = echo_of(song, ch);
+    }
+    return "";
+}
+
+std::string arrange(const Song& song, tracker::Module& out) {
+    std::string problem = check_song_numbers(song);
+    if (!problem.empty()) return problem;
+    std::vector<SectionPlay> plays;
+    problem = perform(song, plays);
+    if (!problem.empty()) return problem;
+    if (song.order_count < 1) return "the song has no orders";
+    for (int o = 0; o < song.order_count; ++o)
+        if (song.orders[o] < 0 || song.orders[o] >= song.section_count)
+            return "order " + std::to_string(o) + " names no section";
+
+    tracker::Module m;
+    m.format = tracker::Format::it;
+    m.name = song.name;
+    m.message = song.message;
+    std::replace(m.message.begin(), m.message.end(), '\n', '\r');
+    m.channels = channel_count;
+    m.initial_speed = 6;
+    m.initial_tempo = static_cast<uint8_t>(song.tempo);
+    m.global_volume = static_cast<uint8_t>(song.global_volume);
+    m.mix_volume = static_cast<uint8_t>(song.mix_volume);
+    for (int c = 0; c < channel_count; ++c) {
+        const TrackMix& mix = song.mix[channel_tracks[c]];
+        m.channel_volume[c] = static_cast<uint8_t>(mix.channel_volume);
+        m.channel_pan[c] = clamp_pan(mix.pan);
+    }
+    m.channel_pan[pad_channel] = clamp_pan(song.mix[pad_track].pan - 14);  // spread the pad's voices
+    m.channel_pan[pad_channel + 2] = clamp_pan(song.mix[pad_track].pan + 14);
+    m.samples = make_instruments();
+
+    for (const SectionPlay& play : plays) {
+        tracker::Pattern p = tracker::empty_pattern(section_rows, channel_count);
+        for (int c = 0; c < channel_count; ++c)
+            for (const Event& e : play.channels[c]) p.rows[e.row][c] = cell_of(e);
+        m.patterns.push_back(p);
+    }
+    m.orders.assign(song.orders, song.orders + song.order_count);
+
+    // Loop: the last order's pattern jumps back to the first order.
+    uint16_t& last = m.orders.back();
+    if (std::count(m.orders.begin(), m.orders.end(), last) > 1) {
+        m.patterns.push_back(m.patterns[last]);
+        last = static_cast<uint16_t>(m.patterns.size() - 1);
+    }
+    tracker::Cell& jump = m.patterns[last].rows[section_rows - 1][echo_channel];
+    jump.effect = 'B';
+    jump.param = 0;
+    out = std::move(m);
+    return "";
+}
+
+}  // namespace music

@@ -1,0 +1,61 @@
+// The arranger: reads a Song's text tracks into note events (a performance)
+// and writes those events, with the synthesized instruments, as an IT module.
+//
+// Contract:
+// - perform() and arrange() return "" on success, else one line naming the
+//   section, the track and the text that cannot be read; the output is then
+//   unspecified. Nothing else fails.
+// - Each section becomes one pattern (section i is pattern i) and the order
+//   list is the song's; the last order's pattern ends by jumping back to the
+//   first order, so the song loops (a pattern used elsewhere too is copied for
+//   that). The channels are `channel_tracks`, one track each, the pad on three.
+// - The echo channel repeats the lead `echo_delay` rows later, and falls
+//   silent on any row where it would lie a semitone from the lead, the pad or
+//   the bass.
+// - Notes are MIDI numbers (60 = c4 = the tracker's C-5). The result depends
+//   on the song alone: every run gives the same module.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/song/score.h"
+#include "tracker/module.h"
+
+namespace music {
+
+constexpr Track channel_tracks[] = {kick_track, snare_track, hats_track, crash_track, bass_track, pad_track,
+                                    pad_track,  pad_track,   arp_track,  lead_track,  echo_track};
+constexpr int channel_count = static_cast<int>(sizeof channel_tracks / sizeof channel_tracks[0]);
+// The first channel of each track.
+constexpr int kick_channel = 0, snare_channel = 1, hats_channel = 2, crash_channel = 3, bass_channel = 4,
+              pad_channel = 5, arp_channel = 8, lead_channel = 9, echo_channel = 10;
+
+struct Chord {
+    int root = 0;                // pitch class, c = 0
+    std::vector<int> intervals;  // semitones above the root, rising, the first 0
+};
+
+// "Am", "F#", "Bb7", "Dm7", "Cmaj7", "Esus4", "Gsus2". False for anything else.
+bool parse_chord(std::string_view name, Chord& out);
+
+constexpr int silence = -1;      // Event::note: stop the channel's note
+constexpr int volume_only = -2;  // Event::note: change the sounding note's volume
+
+struct Event {
+    int row = 0;
+    int note = silence;  // MIDI note, or silence, or volume_only
+    int volume = 64;     // 0..64
+    int sample = 0;      // an Instrument, for a note
+};
+
+struct SectionPlay {
+    std::vector<Chord> chord;                  // [row]
+    std::vector<std::vector<Event>> channels;  // [channel], events by rising row
+};
+
+std::string perform(const Song& song, std::vector<SectionPlay>& out);
+std::string arrange(const Song& song, tracker::Module& out);
+
+}  // namespace music

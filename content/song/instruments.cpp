@@ -1,0 +1,275 @@
+// Synthesizes the music's samples: drums from shaped noise and swept sines,
+// tonal instruments additively from band-limited harmonics.
+#include "content/song/instruments.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace music {
+
+namespace {
+
+constexpr double two_pi = 6.283185307179586;
+constexpr double peak_level = 0.89;  // of full scale, the same for every sample
+
+// xorshift32: a fixed, portable noise source.
+struct Noise {
+    uint32_t state;
+    double next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state / 2147483647.5 - 1.0;
+    }
+};
+
+// One-pole high-pass, run over a whole buffer.
+void high_pass(std::vector<double>& x, double cutoff_hz, double rate) {
+    double a = std::exp(-two_pi * cutoff_hz / rate);
+    double last_in = 0, last_out = 0;
+    for (double& v : x) {
+        double out = a * (last_out + v - last_in);
+        last_in = v;
+        last_out = out;
+        v = out;
+    }
+}
+
+// Ramps the last `frames` frames to silence so a one-shot ends without a click.
+void fade_tail(std::vector<double>& x, size_t frames) {
+    frames = std::min(frames, x.size());
+    for (size_t i = 0; i < frames; ++i) {
+        double g = static_cast<double>(i) / static_cast<double>(frames);
+        x[x.size() - 1 - i] *= g * g;
+    }
+}
+
+std::vector<int16_t> to_pcm(const std::vector<double>& x) {
+    double peak = 0;
+    for (double v : x) peak = std::max(peak, std::fabs(v));
+    double scale = peak > 0 ? peak_level * 32767.0 / peak : 0;
+    std::vector<int16_t> pcm(x.size());
+    for (size_t i = 0; i < x.size(); ++i) pcm[i] = static_cast<int16_t>(std::lround(x[i] * scale));
+    return pcm;
+}
+
+tracker::Sample one_shot(const char* name, const std::vector<double>& x, double rate) {
+    tracker::Sample s;
+    s.name = name;
+    s.sixteen_bit = true;
+    s.pcm = to_pcm(x);
+    s.c5_speed = static_cast<uint32_t>(std::lround(rate));
+    return s;
+}
+
+// Second-order low-pass magnitude at harmonic h for a cutoff at harmonic c.
+double low_pass_gain(double h, double c) { return 1.0 / std::sqrt(1.0 + std::pow(h / c, 4.0)); }
+
+// A tonal sample: `cycles_per_loop` is the mean number of fundamental cycles
+// the oscillators make in the loop of `loop_frames`, which sets the C5 speed.
+tracker::Sample tonal(const char* name, const std::vector<double>& x, double cycles_per_loop,
+                      uint32_t loop_frames, bool looped) {
+    tracker::Sample s;
+    s.name = name;
+    s.sixteen_bit = true;
+    s.pcm = to_pcm(x);
+    double period = loop_frames / cycles_per_loop;
+    s.c5_speed = static_cast<uint32_t>(std::lround(period * note_hz(60)));
+    if (looped) {
+        s.loop = true;
+        s.loop_end = static_cast<uint32_t>(x.size());
+        s.loop_start = s.loop_end - loop_frames;
+    }
+    return s;
+}
+
+// Frames needed to reach `seconds` at `rate`, rounded up to whole loops.
+uint32_t whole_loops(double seconds, double rate, uint32_t loop_frames) {
+    uint32_t frames = static_cast<uint32_t>(std::ceil(seconds * rate));
+    return (frames + loop_frames - 1) / loop_frames * loop_frames;
+}
+
+tracker::Sample make_kick() {
+    constexpr double rate = 22050;
+    std::vector<double> x(static_cast<size_t>(0.42 * rate));
+    Noise noise{0x1234567u};
+    double phase = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        double t = i / rate;
+        double hz = 47 + 125 * std::exp(-t / 0.032);
+        phase += two_pi * hz / rate;
+        double body = std::sin(phase) * std::exp(-t / 0.21);
+        double click = noise.next() * std::exp(-t / 0.0018) * 0.35;
+        x[i] = std::tanh(1.6 * (body + click));
+    }
+    fade_tail(x, x.size() / 8);
+    return one_shot("kick", x, rate);
+}
+
+tracker::Sample make_snare() {
+    constexpr double rate = 22050;
+    std::vector<double> hiss(static_cast<size_t>(0.28 * rate));
+    Noise noise{0x2468aceu};
+    for (double& v : hiss) v = noise.next();
+    high_pass(hiss, 1400, rate);
+    std::vector<double> x(hiss.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        double t = i / rate;
+        double body = 0.6 * std::sin(two_pi * 188 * t) * std::exp(-t / 0.06) +
+                      0.25 * std::sin(two_pi * 331 * t) * std::exp(-t / 0.035);
+        x[i] = body + 1.1 * hiss[i] * std::exp(-t / 0.1);
+    }
+    fade_tail(x, x.size() / 6);
+    return one_shot("snare", x, rate);
+}
+
+std::vector<double> metal_noise(size_t frames, double rate, double cutoff, uint32_t seed, double decay) {
+    std::vector<double> x(frames);
+    Noise noise{seed};
+    for (double& v : x) v = noise.next();
+    high_pass(x, cutoff, rate);
+    high_pass(x, cutoff, rate);
+    for (size_t i = 0; i < x.size(); ++i) x[i] *= std::exp(-(i / rate) / decay);
+    fade_tail(x, x.size() / 5);
+    return x;
+}
+
+tracker::Sample make_closed_hat() {
+    constexpr double rate = 44100;
+    return one_shot("closed hat",
+                    metal_noise(static_cast<size_t>(0.07 * rate), rate, 7000, 0x13579bdu, 0.016), rate);
+}
+
+tracker::Sample make_open_hat() {
+    constexpr double rate = 32000;
+    return one_shot("open hat", metal_noise(static_cast<size_t>(0.34 * rate), rate, 6000, 0x0badf00u, 0.11),
+                    rate);
+}
+
+tracker::Sample make_crash() {
+    constexpr double rate = 22050;
+    std::vector<double> x = metal_noise(static_cast<size_t>(0.95 * rate), rate, 3500, 0x7e57ab1u, 0.33);
+    for (size_t i = 0; i < 40; ++i) x[i] *= i / 40.0;  // soften the onset
+    return one_shot("crash", x, rate);
+}
+
+// Bass: a hollow saw whose brightness falls from a bright pluck to a round
+// sustain, then one cycle loops.
+tracker::Sample make_bass() {
+    constexpr int base_note = 33;  // a1
+    constexpr uint32_t period = 400;
+    const double rate = period * note_hz(base_note);
+    constexpr double settle = 0.18;  // seconds until the spectrum stops moving
+    uint32_t frames = whole_loops(settle, rate, period) + period;
+    std::vector<double> x(frames);
+    for (uint32_t i = 0; i < frames; ++i) {
+        double t = i / rate;
+        double left = std::max(0.0, 1.0 - t / settle);
+        double cutoff = 2.6 + 14.0 * left * left * left;
+        double level = (0.75 + 0.25 * left * left) * std::min(1.0, t / 0.003);
+        double phase = static_cast<double>(i % period) / period;
+        double v = 0.5 * std::sin(two_pi * phase);  // a little extra fundamental
+        for (int h = 1; h <= 60; ++h)
+            v += ((h & 1) ? 1.0 : 0.6) / h * low_pass_gain(h, cutoff) * std::sin(two_pi * h * phase);
+        x[i] = level * v;
+    }
+    return tonal("bass", x, 1, period, true);
+}
+
+// Pad: three saws a sixth of a semitone apart, soft-filtered, slow onset.
+tracker::Sample make_pad() {
+    constexpr int base_note = 57;  // a3
+    constexpr uint32_t period = 100;
+    constexpr int cycles = 100;  // of the middle saw in one loop
+    constexpr uint32_t loop = period * cycles;
+    const double rate = period * note_hz(base_note);
+    constexpr double onset = 0.15;
+    uint32_t frames = whole_loops(onset + 0.02, rate, loop) + loop;
+    std::vector<double> x(frames, 0.0);
+    Noise phases{0x9a9a9a9u};
+    for (int osc = -1; osc <= 1; ++osc) {
+        for (int h = 1; h <= 40; ++h) {
+            double gain = low_pass_gain(h, 5.0) / h;
+            double step = two_pi * h * (cycles + osc) / loop;
+            double start = two_pi * phases.next();
+            for (uint32_t i = 0; i < frames; ++i) x[i] += gain * std::sin(start + step * (i % loop));
+        }
+    }
+    for (uint32_t i = 0; i < frames; ++i) {
+        double t = i / rate;
+        if (t < onset)
+            x[i] *=
+                std::sin(0.5 * 3.141592653589793 * t / onset) * std::sin(0.5 * 3.141592653589793 * t / onset);
+    }
+    return tonal("pad", x, cycles, loop, true);
+}
+
+// Pluck for the arpeggios: harmonics that die away faster the higher they are.
+tracker::Sample make_pluck() {
+    constexpr int base_note = 69;  // a4
+    constexpr uint32_t period = 73;
+    const double rate = period * note_hz(base_note);
+    std::vector<double> x(static_cast<size_t>(0.42 * rate));
+    for (size_t i = 0; i < x.size(); ++i) {
+        double t = i / rate;
+        double phase = static_cast<double>(i % period) / period;
+        double v = 0;
+        for (int h = 1; h <= 30; ++h)
+            v += ((h & 1) ? 1.0 : 0.7) / h * std::exp(-t * (5.0 + 3.5 * h)) * std::sin(two_pi * h * phase);
+        x[i] = v * std::min(1.0, t / 0.002);
+    }
+    fade_tail(x, x.size() / 6);
+    return tonal("pluck", x, 1, period, false);
+}
+
+// Lead: a saw and a square an octave apart in their odd harmonics, with a
+// quieter saw a little sharp for width, bright at the onset.
+tracker::Sample make_lead() {
+    constexpr int base_note = 69;  // a4
+    constexpr uint32_t period = 73;
+    constexpr int cycles = 128;  // of the main voice in one loop; the sharp saw makes one more
+    constexpr uint32_t loop = period * cycles;
+    constexpr double sharp_level = 0.3;
+    const double rate = period * note_hz(base_note);
+    constexpr double settle = 0.08;
+    uint32_t frames = whole_loops(settle, rate, loop) + loop;
+    std::vector<double> x(frames);
+    for (uint32_t i = 0; i < frames; ++i) {
+        double t = i / rate;
+        double left = std::max(0.0, 1.0 - t / settle);
+        double cutoff = 7.0 + 10.0 * left * left;
+        double main = two_pi * cycles * (i % loop) / loop;
+        double sharp = two_pi * (cycles + 1) * (i % loop) / loop;
+        double v = 0;
+        for (int h = 1; h <= 30; ++h) {
+            double g = low_pass_gain(h, cutoff) / h;
+            v += ((h & 1) ? 1.6 : 1.0) * g * std::sin(h * main) + sharp_level * g * std::sin(h * sharp);
+        }
+        x[i] = v * std::min(1.0, t / 0.004);
+    }
+    // The pitch heard is the voices' mean weighted by their power.
+    double main_power = 0, sharp_power = 0;
+    for (int h = 1; h <= 30; ++h) {
+        double g = low_pass_gain(h, 7.0) / h;
+        main_power += ((h & 1) ? 2.56 : 1.0) * g * g;
+        sharp_power += sharp_level * sharp_level * g * g;
+    }
+    tracker::Sample s = tonal("lead", x, cycles + sharp_power / (main_power + sharp_power), loop, true);
+    s.vibrato_speed = 26;  // about 5 Hz at 50 ticks a second
+    s.vibrato_depth = 14;
+    s.vibrato_rate = 80;  // sets in after the onset
+    return s;
+}
+
+}  // namespace
+
+double note_hz(int midi_note) { return 440.0 * std::pow(2.0, (midi_note - 69) / 12.0); }
+
+std::vector<tracker::Sample> make_instruments() {
+    return {make_kick(), make_snare(), make_closed_hat(), make_open_hat(), make_crash(),
+            make_bass(), make_pad(),   make_pluck(),      make_lead()};
+}
+
+}  // namespace music

@@ -1,0 +1,115 @@
+// Extracting the carried audio library to a temporary file, loading it,
+// fetching its entry points, starting the music, and taking it all down.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "demo/audio_library.h"
+#include "demo/music_image.h"
+#include "platform/os/files.h"
+#include "platform/os/library.h"
+#include "platform/os/process.h"
+#include "platform/os/resources.h"
+
+namespace {
+
+void* library = nullptr;
+std::string temp_path;  // non-empty while the temporary file exists
+
+void remove_temp_file() {
+    if (temp_path.empty()) return;
+    delete_file(temp_path);
+    temp_path.clear();
+}
+
+[[noreturn]] void fail(const char* message) {
+    if (library != nullptr) free_library(library);
+    library = nullptr;
+    remove_temp_file();
+    std::fputs(message, stdout);
+    end_process(audio_failure_exit_code);
+}
+
+template <typename Fn>
+void fetch(Fn& slot, const char* name) {
+    slot = reinterpret_cast<Fn>(library_symbol(library, name));
+}
+
+void fetch_entry_points() {
+    AudioEntryPoints& t = audio_entry_points;
+    fetch(t.BASS_ErrorGetCode, "BASS_ErrorGetCode");
+    fetch(t.BASS_Init, "BASS_Init");
+    fetch(t.BASS_Free, "BASS_Free");
+    fetch(t.BASS_GetCPU, "BASS_GetCPU");
+    fetch(t.BASS_Start, "BASS_Start");
+    fetch(t.BASS_SlideVolume, "BASS_SlideVolume");
+    fetch(t.BASS_IsSliding, "BASS_IsSliding");
+    fetch(t.BASS_MusicLoad, "BASS_MusicLoad");
+    fetch(t.BASS_MusicPlay, "BASS_MusicPlay");
+    fetch(t.BASS_StreamCreateFile, "BASS_StreamCreateFile");
+    fetch(t.BASS_StreamPlay, "BASS_StreamPlay");
+    fetch(t.BASS_ChannelIsActive, "BASS_ChannelIsActive");
+    fetch(t.BASS_ChannelGetFlags, "BASS_ChannelGetFlags");
+    fetch(t.BASS_ChannelSetAttributes, "BASS_ChannelSetAttributes");
+    fetch(t.BASS_ChannelGetAttributes, "BASS_ChannelGetAttributes");
+    fetch(t.BASS_ChannelGetPosition, "BASS_ChannelGetPosition");
+    fetch(t.BASS_ChannelGetLevel, "BASS_ChannelGetLevel");
+    fetch(t.BASS_ChannelSetSync, "BASS_ChannelSetSync");
+}
+
+// The six the program calls: without any of them the library is not one it
+// can use.
+bool has_called_entry_points() {
+    const AudioEntryPoints& t = audio_entry_points;
+    return t.BASS_Init && t.BASS_Free && t.BASS_Start && t.BASS_MusicLoad && t.BASS_MusicPlay &&
+           t.BASS_ChannelGetPosition;
+}
+
+}  // namespace
+
+void load_audio_library() {
+    const ResourceEntry* resource = find_resource("BASS_DLL", resource_type_rcdata);
+    size_t size = resource_size(resource);
+    const void* bytes = size != 0 ? lock_resource(load_resource(resource)) : nullptr;
+    if (bytes == nullptr) fail("Error: Can't get the BASS.DLL resource\n");
+
+    // A last guard for any exit() on the way: the file never outlives a
+    // process that ends normally.
+    static bool guard_registered = false;
+    if (!guard_registered) guard_registered = std::atexit(remove_temp_file) == 0;
+    int fd = create_temp_file(temp_directory(), "bas", &temp_path);
+    if (fd < 0) fail("Error: Can't write BASS.DLL\n");
+    bool written = write_file(fd, bytes, size);
+    if (!close_file(fd) || !written) fail("Error: Can't write BASS.DLL\n");
+
+    library = load_library(temp_path);
+    if (library == nullptr) fail("Error: Can't load BASS.DLL\n");
+    fetch_entry_points();
+    if (!has_called_entry_points()) {
+        audio_entry_points = AudioEntryPoints{};
+        fail("Error: Can't load BASS.DLL\n");
+    }
+}
+
+uint32_t start_music() {
+    const AudioEntryPoints& t = audio_entry_points;
+    t.BASS_Init(-1, 44100, 0, foreground_window());
+    uint32_t music = t.BASS_MusicLoad(1, music_image, 0, 0, 5);
+    t.BASS_Start();
+    if (music != 0) t.BASS_MusicPlay(music);
+    return music;
+}
+
+void unload_audio_library() {
+    if (library == nullptr) return;
+    free_library(library);
+    library = nullptr;
+    audio_entry_points = AudioEntryPoints{};
+    remove_temp_file();
+}
+
+void close_audio_library() {
+    if (library == nullptr) return;
+    audio_entry_points.BASS_Free();
+    unload_audio_library();
+}

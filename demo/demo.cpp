@@ -1,0 +1,77 @@
+// Start-up, the frame loop and shutdown of the demo, in one straight line.
+#include "demo/demo.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "demo/audio_library.h"
+#include "demo/update_clock.h"
+#include "frame/compose_frame.h"
+#include "frame/demo_data.h"
+#include "platform/console/ptc.h"
+#include "render/fixed_point.h"
+
+namespace {
+
+// Live for the whole process and are never released: static, so that they
+// stay reachable after run_demo returns.
+LayerImages images;
+Scene scene;
+
+}  // namespace
+
+int run_demo(bool windowed) {
+    try {
+        // Declared in order of creation, so leaving this block (normally or
+        // by a DynamicError) destroys the surface, timer, format and console
+        // in reverse order before the error is reported.
+        ptc::Console console;
+        ptc::Format format(32, 0xff0000, 0xff00, 0xff, 0);
+        ptc::Timer timer;
+
+        // A refused image or scene ends the program before any window opens.
+        if (const int code = load_layer_images("", images); code != 0) return code;
+        init_sine_table();
+        auto depth_buffer = std::make_unique<uint32_t[]>(frame_pixels);
+        if (const int code = load_demo_scene("", scene); code != 0) return code;
+
+        console.option("DirectX");
+        console.option(windowed ? "windowed output" : "default output");
+        console.open("You can resize this window!", frame_width, frame_height, format, 0);
+        if (console.format().bits() == 8) {
+            throw ptc::DynamicError(ptc::Error(
+                "You need support for more than 256 colors!\nTry changing Windows Screen Properties."));
+        }
+        ptc::Surface surface(console.width(), console.height(), format);
+
+        // Ends the process (exit code 4, no file left) when the library cannot be had.
+        load_audio_library();
+        const uint32_t music = start_music();  // 0: no module, no sound
+        FrameClocks clocks{};
+
+        timer.start();
+
+        while (!console.key()) {
+            update_clock(clocks, timer, music);
+            compose_frame(surface, depth_buffer.get(), scene, images, clocks);
+            surface.copy(console);
+            console.update();
+        }
+
+        audio_entry_points.BASS_Free();
+        unload_audio_library();
+        console.close();
+        return 0;
+    } catch (const ptc::DynamicError& e) {
+        close_audio_library();  // the music may have started: stop it, delete its file
+        e.error().report();
+        return display_error_exit_code;
+    } catch (const std::bad_alloc&) {
+        close_audio_library();
+        std::fprintf(stderr, "out of memory\n");
+        return display_error_exit_code;
+    }
+}

@@ -1,7 +1,0 @@
-// The demo's entry point: any argument gives a window, none full screen.
-#include "driver/demo.h"
-
-int main(int argc, char** argv) {
-    (void)argv;
-    return run_demo(argc > 1);
-}

@@ -1,0 +1,61 @@
+// The XOR background pattern, drawn into the locked frame.
+#include "frame/background.h"
+
+#include "frame/frame_size.h"
+#include "render/cpu.h"
+#include "render/wrap.h"
+
+BackgroundOffsets background_offsets(int32_t music_start_tick, int32_t layer_tick) {
+    if (music_start_tick == 0) return {0, 0};
+    return {wrap::sar(wrap::neg(layer_tick), 1), wrap::sar(layer_tick, 1)};
+}
+
+namespace {
+
+constexpr uint32_t grey(uint32_t v) { return background_level(v) * 0x010101u; }
+
+// Only the low four bits of x + a and y + b matter, so the sums are taken in
+// uint32_t (same low bits as the wrapped signed sums), and the grey is chosen
+// without branches so the row loop vectorises.
+FP_INLINE void fill_background(uint32_t* frame, uint32_t a, uint32_t b) {
+    for (int32_t y = 0; y < frame_height; ++y) {
+        const uint32_t row_bits = static_cast<uint32_t>(y) + b;
+        uint32_t* row = frame + y * frame_width;
+        for (uint32_t x = 0; x < frame_width; ++x) {
+            const uint32_t v = ((x + a) ^ row_bits) & 15u;
+            row[x] = (v >= 8 ? 0xffffffu : 0u) | (v == 7 ? 0x070707u : 0u);
+        }
+    }
+}
+
+void fill_background_default(uint32_t* frame, uint32_t a, uint32_t b) { fill_background(frame, a, b); }
+
+#ifdef FP_HAVE_AVX2_PATH
+// The same loop compiled for AVX2 (eight pixels a step), chosen at run time
+// where the machine has it.
+__attribute__((target("avx2"))) void fill_background_avx2(uint32_t* frame, uint32_t a, uint32_t b) {
+    fill_background(frame, a, b);
+}
+#endif
+
+}  // namespace
+
+void draw_background(uint32_t* frame, int32_t music_start_tick, int32_t layer_tick) {
+    const BackgroundOffsets o = background_offsets(music_start_tick, layer_tick);
+    const uint32_t a = static_cast<uint32_t>(o.a);
+    const uint32_t b = static_cast<uint32_t>(o.b);
+#ifdef FP_HAVE_AVX2_PATH
+    if (avx2_enabled()) return fill_background_avx2(frame, a, b);
+#endif
+    fill_background_default(frame, a, b);
+}
+
+void draw_background_reference(uint32_t* frame, int32_t music_start_tick, int32_t layer_tick) {
+    const BackgroundOffsets o = background_offsets(music_start_tick, layer_tick);
+    for (int32_t y = 0; y < frame_height; ++y) {
+        for (int32_t x = 0; x < frame_width; ++x) {
+            const int32_t v = wrap::add(x, o.a) ^ wrap::add(y, o.b);
+            frame[y * frame_width + x] = grey(static_cast<uint32_t>(v & 15));
+        }
+    }
+}

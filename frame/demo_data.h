@@ -1,0 +1,28 @@
+// Loading the demo's four data files, for the demo and the frame tool alike:
+// "titolo.raw", "scroll.raw" and "creds.raw" (the layer images) and
+// "banana.3dr" (the scene, scaled to 512 and completed).
+//
+// Errors: a refusal prints one line on standard output naming the file and
+// what is wrong, and returns the demo's exit code for it (3 for an image,
+// 2 for the scene); 0 when everything loaded. An image is refused when it
+// cannot be opened or read, is shorter than its palette, or holds fewer
+// pixels than its layer reads. The scene's loader codes are printed as
+// "error in file: %d\n".
+// Ownership: the images and the scene's records are never freed by the demo;
+// free_layer_images and free_scene release them for tools and tests.
+// Threads: start-up, on the driver's thread.
+#pragma once
+
+#include <string>
+
+#include "frame/layers.h"
+#include "render/scene.h"
+
+constexpr int image_refused_exit_code = 3;
+constexpr int scene_refused_exit_code = 2;
+
+// folder "" is the current folder; otherwise names are taken inside it.
+int load_layer_images(const std::string& folder, LayerImages& images);
+int load_demo_scene(const std::string& folder, Scene& scene);
+
+void free_layer_images(LayerImages& images);

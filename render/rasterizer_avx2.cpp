@@ -1,0 +1,270 @@
+// The fast rasterizer's AVX2 half: spans of eight columns and more filled
+// eight at a time, and a face list set up eight faces at a time with the
+// same selections and formulas as raster::set_up, lane by lane. Reached only
+// where avx2_enabled() says so.
+#include "render/rasterizer_parts.h"
+
+#ifdef FP_HAVE_AVX2_PATH
+#include <immintrin.h>
+
+#include "render/avx2_gather.h"
+#include "render/divide_avx2.h"
+
+namespace raster {
+
+// Eight pixels per step, the last few one by one. The unsigned depth test is
+// a signed compare after flipping the top bits. Only whole groups of eight
+// that all pass are stored as vectors; otherwise the passing lanes are stored
+// one by one (masked vector stores are slow on some processors), so the
+// frame is never read and nothing outside the span is touched.
+// Returns how many columns it filled (a multiple of eight).
+__attribute__((target("avx2"))) int32_t fill_span_avx2(const Span& s, const Colour& c) {
+    uint32_t* const pixels = s.pixels;
+    uint32_t* const depth = s.depth;
+    const int32_t count = s.count;
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i flip = _mm256_set1_epi32(INT32_MIN);
+    const __m256i red = _mm256_set1_epi32(static_cast<int32_t>(c.red));
+    const __m256i green = _mm256_set1_epi32(static_cast<int32_t>(c.green));
+    const __m256i blue = _mm256_set1_epi32(static_cast<int32_t>(c.blue));
+    const __m256i key_step8 = _mm256_set1_epi32(static_cast<int32_t>(s.key_step * 8u));
+    const __m256i intensity_step8 = _mm256_set1_epi32(static_cast<int32_t>(s.intensity_step * 8u));
+    __m256i key =
+        _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(s.key)),
+                         _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(s.key_step))));
+    __m256i intensity = _mm256_add_epi32(
+        _mm256_set1_epi32(static_cast<int32_t>(s.intensity)),
+        _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(s.intensity_step))));
+    int32_t x = 0;
+    for (; x + 8 <= count; x += 8) {
+        __m256i* const depth_at = reinterpret_cast<__m256i*>(depth + x);
+        const __m256i old = _mm256_loadu_si256(depth_at);
+        const __m256i nearer = _mm256_cmpgt_epi32(_mm256_xor_si256(key, flip), _mm256_xor_si256(old, flip));
+        const unsigned passed = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(nearer)));
+        if (passed != 0) {
+            const __m256i r = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, red), 24);
+            const __m256i g = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, green), 24);
+            const __m256i b = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, blue), 24);
+            const __m256i colour =
+                _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
+            if (passed == 0xffu) {
+                _mm256_storeu_si256(depth_at, key);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + x), colour);
+            } else {
+                alignas(32) uint32_t keys[8], colours[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(keys), key);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(colours), colour);
+                for (unsigned bits = passed; bits != 0; bits &= bits - 1) {
+                    const int lane = __builtin_ctz(bits);
+                    depth[x + lane] = keys[lane];
+                    pixels[x + lane] = colours[lane];
+                }
+            }
+        }
+        key = _mm256_add_epi32(key, key_step8);
+        intensity = _mm256_add_epi32(intensity, intensity_step8);
+    }
+    // Clean upper halves before the caller's SSE code runs again: the
+    // compiler does not add this for a function with its own target.
+    _mm256_zeroupper();
+    return x;
+}
+
+namespace {
+
+struct Corners8 {
+    __m256i x, y, key, intensity;
+};
+
+__attribute__((target("avx2"))) inline Corners8 select8(const Corners8& when_false, const Corners8& when_true,
+                                                        __m256i mask) {
+    return {_mm256_blendv_epi8(when_false.x, when_true.x, mask),
+            _mm256_blendv_epi8(when_false.y, when_true.y, mask),
+            _mm256_blendv_epi8(when_false.key, when_true.key, mask),
+            _mm256_blendv_epi8(when_false.intensity, when_true.intensity, mask)};
+}
+
+struct Edge8 {
+    __m256i x, key, intensity, x_step, key_step, intensity_step;
+};
+
+// An edge's start values and the differences its steps divide.
+struct EdgeSpan8 {
+    __m256i x, key, intensity, dx, dkey, dintensity, rows;
+};
+
+__attribute__((target("avx2"))) inline EdgeSpan8 edge_span8(const Corners8& from, const Corners8& to,
+                                                            __m256i rows) {
+    return {_mm256_slli_epi32(from.x, 16),
+            from.key,
+            _mm256_slli_epi32(from.intensity, 16),
+            _mm256_slli_epi32(_mm256_sub_epi32(to.x, from.x), 16),
+            _mm256_sub_epi32(to.key, from.key),
+            _mm256_slli_epi32(_mm256_sub_epi32(to.intensity, from.intensity), 16),
+            rows};
+}
+
+// All lanes of v in mask lie in -2^24 + 1 .. 2^24 - 1: 0 or all ones.
+__attribute__((target("avx2"))) inline __m256i below_2_24(__m256i v, __m256i mask) {
+    const __m256i limit = _mm256_set1_epi32(1 << 24);
+    const __m256i inside = _mm256_and_si256(
+        _mm256_cmpgt_epi32(limit, v), _mm256_cmpgt_epi32(v, _mm256_sub_epi32(_mm256_setzero_si256(), limit)));
+    return _mm256_or_si256(inside, _mm256_andnot_si256(mask, _mm256_set1_epi32(-1)));
+}
+
+__attribute__((target("avx2"))) inline __m256i fits_in_float(const EdgeSpan8& e, __m256i mask) {
+    return _mm256_and_si256(_mm256_and_si256(below_2_24(e.dx, mask), below_2_24(e.dkey, mask)),
+                            _mm256_and_si256(below_2_24(e.dintensity, mask), below_2_24(e.rows, mask)));
+}
+
+__attribute__((target("avx2"))) inline Edge8 edge8(const EdgeSpan8& e, bool small) {
+    if (small) {
+        return {e.x,
+                e.key,
+                e.intensity,
+                divide8_small(e.dx, e.rows),
+                divide8_small(e.dkey, e.rows),
+                divide8_small(e.dintensity, e.rows)};
+    }
+    return {e.x,
+            e.key,
+            e.intensity,
+            divide8(e.dx, e.rows),
+            divide8(e.dkey, e.rows),
+            divide8(e.dintensity, e.rows)};
+}
+
+struct EdgeLanes {
+    alignas(32) int32_t x[8], key[8], intensity[8], x_step[8], key_step[8], intensity_step[8];
+};
+
+__attribute__((target("avx2"))) inline void store8(EdgeLanes& out, const Edge8& e) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.x), e.x);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.key), e.key);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.intensity), e.intensity);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.x_step), e.x_step);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.key_step), e.key_step);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.intensity_step), e.intensity_step);
+}
+
+inline Edge lane_of(const EdgeLanes& e, int j) {
+    return {e.x[j], e.key[j], e.intensity[j], e.x_step[j], e.key_step[j], e.intensity_step[j]};
+}
+
+}  // namespace
+
+// The twelve step divisions of eight set-ups through divide8 (or
+// divide8_small when every drawn lane allows it); lanes whose divisor is 0
+// give a value the walk never reads.
+__attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t* depth_buffer,
+                                                      const ScreenVertex* corners, const Face* faces,
+                                                      const uint32_t* list, const Colour& colour,
+                                                      int32_t width, int32_t height) {
+    // Gather the corners: a ScreenVertex is five int32 (x, y, depth,
+    // inv_depth, intensity), so corner i's fields start at 5 i.
+    alignas(32) int32_t index[3][8];
+    for (int j = 0; j < 8; ++j) {
+        const Face& f = faces[list[j]];
+        index[0][j] = static_cast<int32_t>(f.vertex_a * 5);
+        index[1][j] = static_cast<int32_t>(f.vertex_b * 5);
+        index[2][j] = static_cast<int32_t>(f.vertex_c * 5);
+    }
+    static_assert(sizeof(ScreenVertex) == 5 * sizeof(int32_t), "five packed int32 fields");
+    const int* const base = reinterpret_cast<const int*>(corners);
+    Corners8 v[3];
+    for (int c = 0; c < 3; ++c) {
+        const __m256i i = _mm256_load_si256(reinterpret_cast<const __m256i*>(index[c]));
+        gather_pairs8<4>(base, i, v[c].x, v[c].y);                // x and y
+        gather_pairs8<4>(base + 3, i, v[c].key, v[c].intensity);  // inv_depth and intensity
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i facing = _mm256_sub_epi32(
+        _mm256_mullo_epi32(_mm256_sub_epi32(v[1].x, v[0].x), _mm256_sub_epi32(v[2].y, v[1].y)),
+        _mm256_mullo_epi32(_mm256_sub_epi32(v[2].x, v[1].x), _mm256_sub_epi32(v[1].y, v[0].y)));
+    const __m256i swap01 = _mm256_cmpgt_epi32(v[0].y, v[1].y);
+    const Corners8 first = select8(v[0], v[1], swap01);
+    const Corners8 other = select8(v[1], v[0], swap01);
+    const __m256i v2_on_top = _mm256_cmpgt_epi32(first.y, v[2].y);
+    const Corners8 t = select8(first, v[2], v2_on_top);
+    const Corners8 rest = select8(v[2], first, v2_on_top);
+    const __m256i rest_higher = _mm256_cmpgt_epi32(other.y, rest.y);
+    const Corners8 m = select8(other, rest, rest_higher);
+    const Corners8 b = select8(rest, other, rest_higher);
+    const __m256i rejected =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi32(t.y, _mm256_set1_epi32(height)),
+                                        _mm256_cmpgt_epi32(_mm256_set1_epi32(1), b.y)),
+                        _mm256_cmpeq_epi32(b.y, t.y));
+    // A pointed top one row high has only its top row, which is empty (see
+    // walk): nothing to walk.
+    const __m256i one_row_pointed = _mm256_andnot_si256(
+        _mm256_cmpeq_epi32(m.y, t.y), _mm256_cmpeq_epi32(b.y, _mm256_add_epi32(t.y, _mm256_set1_epi32(1))));
+    const __m256i drawn =
+        _mm256_andnot_si256(_mm256_or_si256(rejected, one_row_pointed), _mm256_cmpgt_epi32(facing, zero));
+    unsigned live = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(drawn)));
+    if (live == 0) {
+        _mm256_zeroupper();
+        return;
+    }
+
+    const __m256i htb = _mm256_sub_epi32(b.y, t.y);
+    const __m256i htm = _mm256_sub_epi32(m.y, t.y);
+    const __m256i hmb = _mm256_sub_epi32(b.y, m.y);
+    const __m256i flat = _mm256_cmpeq_epi32(htm, zero);
+    const __m256i middle_first = _mm256_cmpgt_epi32(t.x, m.x);
+    const __m256i s = _mm256_sub_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(m.x, t.x), hmb),
+                                       _mm256_mullo_epi32(_mm256_sub_epi32(b.x, m.x), htm));
+    const __m256i negative = _mm256_cmpgt_epi32(zero, s);
+    const __m256i short_on_left = _mm256_andnot_si256(flat, negative);
+    const __m256i short_on_right =
+        _mm256_andnot_si256(flat, _mm256_xor_si256(negative, _mm256_set1_epi32(-1)));
+    const Corners8 left_from = select8(t, m, _mm256_and_si256(flat, middle_first));
+    const Corners8 right_from = select8(t, m, _mm256_andnot_si256(middle_first, flat));
+    const Corners8 left_to = select8(b, m, short_on_left);
+    const Corners8 right_to = select8(b, m, short_on_right);
+    const EdgeSpan8 left_span = edge_span8(left_from, left_to, _mm256_blendv_epi8(htb, htm, short_on_left));
+    const EdgeSpan8 right_span =
+        edge_span8(right_from, right_to, _mm256_blendv_epi8(htb, htm, short_on_right));
+    const EdgeSpan8 lower_span = edge_span8(m, b, hmb);
+    // Single-precision divisions when every drawn lane allows them (nearly
+    // always for a mesh's small triangles).
+    const __m256i fits = _mm256_and_si256(
+        fits_in_float(left_span, drawn),
+        _mm256_and_si256(fits_in_float(right_span, drawn), fits_in_float(lower_span, drawn)));
+    const bool small = _mm256_movemask_ps(_mm256_castsi256_ps(fits)) == 0xff;
+    const Edge8 left = edge8(left_span, small);
+    const Edge8 right = edge8(right_span, small);
+    const Edge8 lower = edge8(lower_span, small);
+    const __m256i remembered = _mm256_blendv_epi8(left.x_step, right.x_step, short_on_left);
+
+    alignas(32) int32_t top_y[8], middle_y[8], bottom_y[8], rows_to_middle[8], remembered_x_step[8];
+    EdgeLanes left_lanes, right_lanes, lower_lanes;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(top_y), t.y);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(middle_y), m.y);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(bottom_y), b.y);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(rows_to_middle), htm);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(remembered_x_step), remembered);
+    store8(left_lanes, left);
+    store8(right_lanes, right);
+    store8(lower_lanes, lower);
+    const unsigned flat_bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(flat)));
+    const unsigned left_bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(short_on_left)));
+    for (; live != 0; live &= live - 1) {
+        const int j = __builtin_ctz(live);
+        Setup st;
+        st.top_y = top_y[j];
+        st.middle_y = middle_y[j];
+        st.bottom_y = bottom_y[j];
+        st.htm = rows_to_middle[j];
+        st.flat = (flat_bits >> j) & 1u;
+        st.short_on_left = (left_bits >> j) & 1u;
+        st.left = lane_of(left_lanes, j);
+        st.right = lane_of(right_lanes, j);
+        st.lower = lane_of(lower_lanes, j);
+        st.remembered_x_step = remembered_x_step[j];
+        walk(st, pixels, depth_buffer, width, height, colour);
+    }
+    _mm256_zeroupper();  // see fill_span_avx2
+}
+
+}  // namespace raster
+#endif

@@ -1,0 +1,86 @@
+// An MO3 file made from an IT or XM module plays exactly like it in
+// libopenmpt: the same PCM, order/row trace, orders, patterns, rows and
+// duration, for each way of packing the music and storing the samples.
+#include <gtest/gtest.h>
+
+#include "tests/support/openmpt_render.h"
+#include "tests/support/test_songs.h"
+#include "tracker/bytes.h"
+#include "tracker/it_file.h"
+#include "tracker/mo3/mo3_file.h"
+#include "tracker/xm_file.h"
+
+using namespace mo3;
+
+namespace {
+
+std::vector<uint8_t> source_bytes(const tracker::Module& m) {
+    std::vector<uint8_t> bytes;
+    std::string problem =
+        m.format == tracker::Format::it ? tracker::write_it(m, bytes) : tracker::write_xm(m, bytes);
+    EXPECT_EQ(problem, "");
+    return bytes;
+}
+
+void expect_same_playback(const OpenmptRender& source, const OpenmptRender& packed) {
+    ASSERT_TRUE(packed.loaded);
+    EXPECT_EQ(packed.type, "mo3");
+    EXPECT_EQ(packed.original_type, source.type);
+    EXPECT_EQ(packed.message, source.message);
+    EXPECT_EQ(packed.orders, source.orders);
+    EXPECT_EQ(packed.patterns, source.patterns);
+    EXPECT_EQ(packed.rows_per_pattern, source.rows_per_pattern);
+    EXPECT_EQ(packed.notes, source.notes);
+    EXPECT_DOUBLE_EQ(packed.duration, source.duration);
+    EXPECT_EQ(packed.trace, source.trace);
+    ASSERT_EQ(packed.pcm.size(), source.pcm.size());
+    size_t first_difference = 0;
+    while (first_difference < source.pcm.size() &&
+           packed.pcm[first_difference] == source.pcm[first_difference])
+        ++first_difference;
+    EXPECT_EQ(first_difference, source.pcm.size()) << "PCM differs from frame " << first_difference / 2;
+}
+
+}  // namespace
+
+TEST(Mo3Playback, MatchesTheSourceModule) {
+    struct Way {
+        const char* name;
+        Mo3Options options;
+    };
+    const Way ways[] = {
+        {"optimal, smallest samples", {PackMode::optimal, SampleChoice::smallest}},
+        {"literal only, delta samples", {PackMode::literal_only, SampleChoice::delta}},
+        {"greedy, raw samples", {PackMode::greedy, SampleChoice::raw}},
+        {"optimal, predicted samples", {PackMode::optimal, SampleChoice::prediction}},
+    };
+    std::vector<TestSong> songs = it_test_songs();
+    for (TestSong& s : xm_test_songs()) songs.push_back(s);
+    for (uint32_t seed : {1, 2}) {
+        songs.push_back({"random it " + std::to_string(seed), random_song(tracker::Format::it, seed)});
+        songs.push_back({"random xm " + std::to_string(seed), random_song(tracker::Format::xm, seed)});
+    }
+    for (const TestSong& song : songs) {
+        OpenmptRender source = openmpt_render(source_bytes(song.module));
+        ASSERT_TRUE(source.loaded) << song.name;
+        ASSERT_TRUE(has_sound(source)) << song.name;
+        for (const Way& way : ways) {
+            SCOPED_TRACE(song.name + ", " + way.name);
+            std::vector<uint8_t> file;
+            ASSERT_EQ(write_mo3(song.module, way.options, file), "");
+            expect_same_playback(source, openmpt_render(file));
+        }
+    }
+}
+
+// The demo's own song, as the build encodes it.
+TEST(Mo3Playback, OurSongMatchesItsSource) {
+    std::vector<uint8_t> it, packed;
+    ASSERT_TRUE(tracker::read_whole_file(FP_MUSIC_IT_FILE, it));
+    ASSERT_TRUE(tracker::read_whole_file(FP_MUSIC_MO3_FILE, packed));
+    OpenmptRender source = openmpt_render(it);
+    ASSERT_TRUE(source.loaded);
+    EXPECT_TRUE(has_sound(source));
+    EXPECT_LT(packed.size(), it.size());
+    expect_same_playback(source, openmpt_render(packed));
+}

@@ -1,0 +1,117 @@
+// fixedpoint-tools frame: composes one frame of the demo for given clocks
+// from its data files and writes it to a file, with no display or audio.
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "assets/frame_file.h"
+#include "frame/clock.h"
+#include "frame/compose_frame.h"
+#include "frame/demo_data.h"
+#include "platform/console/ptc.h"
+#include "render/fixed_point.h"
+#include "render/wrap.h"
+#include "tools/subcommands.h"
+
+namespace {
+
+const char usage_text[] =
+    "usage: fixedpoint-tools frame [--data DIR] --tick N --position P --start-tick M --out "
+    "FILE.{png,ppm,bin}\n";
+
+// A whole decimal or 0x-hex number within [low, high].
+bool parse_number(const char* text, long long low, long long high, long long& value) {
+    if (text == nullptr || *text == '\0') return false;
+    const bool hex = (text[0] == '0' && (text[1] == 'x' || text[1] == 'X'));
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(hex ? text + 2 : text, &end, hex ? 16 : 10);
+    if (errno != 0 || end == text || *end != '\0' ||
+        (hex && !std::isxdigit(static_cast<unsigned char>(text[2]))))
+        return false;
+    if (v < low || v > high) return false;
+    value = v;
+    return true;
+}
+
+struct FrameToolArgs {
+    std::string data;
+    std::string out;
+    long long tick = 0, position = 0, start_tick = 0;
+    bool has_tick = false, has_position = false, has_start_tick = false;
+};
+
+bool parse_args(int argc, char** argv, FrameToolArgs& args) {
+    for (int i = 1; i < argc; ++i) {
+        const char* option = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (value == nullptr) return false;
+        ++i;
+        if (std::strcmp(option, "--data") == 0) {
+            args.data = value;
+        } else if (std::strcmp(option, "--out") == 0) {
+            args.out = value;
+        } else if (std::strcmp(option, "--tick") == 0) {
+            if (!parse_number(value, INT32_MIN, INT32_MAX, args.tick)) return false;
+            args.has_tick = true;
+        } else if (std::strcmp(option, "--start-tick") == 0) {
+            if (!parse_number(value, INT32_MIN, INT32_MAX, args.start_tick)) return false;
+            args.has_start_tick = true;
+        } else if (std::strcmp(option, "--position") == 0) {
+            if (!parse_number(value, 0, UINT32_MAX, args.position)) return false;
+            args.has_position = true;
+        } else {
+            return false;
+        }
+    }
+    return args.has_tick && args.has_position && args.has_start_tick && !args.out.empty() &&
+           frame_file_kind(args.out) != FrameFileKind::unknown;
+}
+
+}  // namespace
+
+int run_frame_tool(int argc, char** argv) {
+    FrameToolArgs args;
+    if (!parse_args(argc, argv, args)) {
+        std::fputs(usage_text, stderr);
+        return 2;
+    }
+    init_sine_table();
+    LayerImages images{};
+    Scene scene{};
+    if (load_layer_images(args.data, images) != 0) return 1;
+    if (load_demo_scene(args.data, scene) != 0) {
+        free_layer_images(images);
+        return 1;
+    }
+
+    FrameClocks clocks{};
+    clocks.tick = static_cast<int32_t>(args.tick);
+    clocks.music_position = static_cast<uint32_t>(args.position);
+    clocks.music_start_tick = static_cast<int32_t>(args.start_tick);
+    clocks.layer_tick = wrap::sub(clocks.tick, clocks.music_start_tick);
+
+    int status = 0;
+    try {
+        const ptc::Format format(32, 0xff0000, 0xff00, 0xff, 0);
+        ptc::Surface surface(frame_width, frame_height, format);
+        auto depth_buffer = std::make_unique<uint32_t[]>(frame_pixels);
+        compose_frame(surface, depth_buffer.get(), scene, images, clocks);
+        std::string error;
+        if (!write_frame_file(args.out, surface.lock(), frame_width, frame_height, &error)) {
+            std::fprintf(stderr, "fixedpoint-tools frame: \"%s\" %s\n", args.out.c_str(), error.c_str());
+            status = 1;
+        }
+        surface.unlock();
+    } catch (const ptc::DynamicError& e) {
+        std::fprintf(stderr, "fixedpoint-tools frame: %s\n", e.error().message().c_str());
+        status = 1;
+    }
+    free_scene(scene);
+    free_layer_images(images);
+    return status;
+}

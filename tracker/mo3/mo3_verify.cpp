@@ -1,0 +1,61 @@
+// Plays a source module and its MO3 side by side in libopenmpt and compares.
+#include "tracker/mo3/mo3_verify.h"
+
+#include <cstdio>
+#include <libopenmpt/libopenmpt.hpp>
+#include <memory>
+
+namespace mo3 {
+
+namespace {
+
+std::unique_ptr<openmpt::module> load(const std::vector<uint8_t>& bytes) {
+    try {
+        auto m = std::make_unique<openmpt::module>(bytes);
+        m->ctl_set_integer("dither", 0);
+        return m;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+std::string layout_difference(openmpt::module& a, openmpt::module& b) {
+    if (a.get_num_orders() != b.get_num_orders()) return "the number of orders differs";
+    if (a.get_num_patterns() != b.get_num_patterns()) return "the number of patterns differs";
+    for (int p = 0; p < a.get_num_patterns(); ++p)
+        if (a.get_pattern_num_rows(p) != b.get_pattern_num_rows(p))
+            return "pattern " + std::to_string(p) + " has another row count";
+    if (a.get_duration_seconds() != b.get_duration_seconds()) return "the duration differs";
+    return "";
+}
+
+std::string at(openmpt::module& m) {
+    char text[80];
+    std::snprintf(text, sizeof text, " at %.3f s, order %d, row %d", m.get_position_seconds(),
+                  m.get_current_order(), m.get_current_row());
+    return text;
+}
+
+}  // namespace
+
+std::string verify_mo3(const std::vector<uint8_t>& source, const std::vector<uint8_t>& mo3_file) {
+    std::unique_ptr<openmpt::module> a = load(source), b = load(mo3_file);
+    if (!a) return "libopenmpt does not load the source module";
+    if (!b) return "libopenmpt does not load the MO3";
+    std::string problem = layout_difference(*a, *b);
+    if (!problem.empty()) return "the MO3 differs from the source: " + problem;
+    constexpr size_t block = 1024;
+    constexpr int rate = 44100;
+    std::vector<int16_t> pa(block * 2), pb(block * 2);
+    for (size_t total = 0;; total += block) {
+        if (total > size_t{rate} * 3600) return "the song plays for more than an hour";
+        size_t na = a->read_interleaved_stereo(rate, block, pa.data());
+        size_t nb = b->read_interleaved_stereo(rate, block, pb.data());
+        if (na != nb || pa != pb) return "the MO3 plays differently from the source" + at(*a);
+        if (a->get_current_order() != b->get_current_order() || a->get_current_row() != b->get_current_row())
+            return "the MO3 reaches other rows than the source" + at(*a);
+        if (na == 0) return "";
+    }
+}
+
+}  // namespace mo3

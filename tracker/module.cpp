@@ -1,0 +1,135 @@
+// The module model's helpers: empty patterns, cell comparison and the check
+// of the model's contract.
+#include "tracker/module.h"
+
+#include <cstring>
+
+namespace tracker {
+
+bool operator==(const Cell& a, const Cell& b) {
+    return a.note == b.note && a.instrument == b.instrument && a.volume_command == b.volume_command &&
+           a.volume_value == b.volume_value && a.effect == b.effect && a.param == b.param;
+}
+
+Pattern empty_pattern(int rows, int channels) {
+    Pattern p;
+    p.rows.assign(rows, std::vector<Cell>(channels));
+    return p;
+}
+
+namespace {
+
+bool volume_command_ok(Format f, char c, uint8_t v) {
+    if (c == 0) return v == 0;
+    if (f == Format::it) {
+        if (c == 'v' || c == 'p') return v <= 64;
+        return std::strchr("abcdefgh", c) != nullptr && v <= 9;
+    }
+    if (c == 'v') return v <= 64;
+    return std::strchr("abcduhplrg", c) != nullptr && v <= 15;
+}
+
+bool effect_ok(Format f, char e) {
+    if (e == 0) return true;
+    if (e >= 'A' && e <= 'Z') return true;
+    return f == Format::xm && e >= '0' && e <= '9';
+}
+
+std::string check_cell(const Module& m, const Cell& c) {
+    bool it = m.format == Format::it;
+    if (it) {
+        if (c.note > 120 && c.note < note_fade) return "note out of range";
+        if (c.instrument > m.samples.size()) return "cell names a sample that does not exist";
+    } else {
+        if (c.note > 96 && c.note != note_off) return "note out of range";
+        if (c.instrument > m.instruments.size()) return "cell names an instrument that does not exist";
+    }
+    if (!volume_command_ok(m.format, c.volume_command, c.volume_value)) return "bad volume column";
+    if (!effect_ok(m.format, c.effect)) return "bad effect";
+    if (c.effect == 0 && c.param != 0) return "parameter without an effect";
+    if (!it && c.effect == '0' && c.param == 0) return "XM arpeggio 000 is no effect: leave the effect empty";
+    return "";
+}
+
+std::string check_sample(const Module& m, const Sample& s) {
+    uint32_t length = static_cast<uint32_t>(s.pcm.size());
+    if (s.loop && (s.loop_start >= s.loop_end || s.loop_end > length))
+        return "sample loop outside the sample";
+    if (s.sustain_loop && (s.sustain_start >= s.sustain_end || s.sustain_end > length))
+        return "sustain loop outside the sample";
+    if (m.format == Format::xm && s.sustain_loop) return "XM samples have no sustain loop";
+    if (!s.sixteen_bit)
+        for (int16_t v : s.pcm)
+            if (v < -128 || v > 127) return "8-bit sample value out of range";
+    if (s.volume > 64 || s.global_volume > 64) return "sample volume out of range";
+    if (m.format == Format::it && (s.pan > 64 || s.c5_speed == 0 || s.c5_speed > 9999999))
+        return "sample pan or C5 speed out of range";
+    return "";
+}
+
+std::string check_envelope(const Envelope& e) {
+    if (e.points.size() > 12) return "envelope with more than 12 points";
+    if (e.enabled && e.points.empty()) return "enabled envelope without points";
+    for (size_t i = 1; i < e.points.size(); ++i)
+        if (e.points[i].tick <= e.points[i - 1].tick) return "envelope ticks must rise";
+    for (const EnvelopePoint& p : e.points)
+        if (p.value > 64) return "envelope value out of range";
+    size_t n = e.points.size();
+    if (e.sustain && e.sustain_point >= n) return "envelope sustain point outside the envelope";
+    if (e.loop && (e.loop_start > e.loop_end || e.loop_end >= n)) return "envelope loop outside the envelope";
+    return "";
+}
+
+}  // namespace
+
+std::string check_module(const Module& m) {
+    bool it = m.format == Format::it;
+    int max_channels = it ? 64 : 32;
+    if (m.channels < 1 || m.channels > max_channels) return "channel count out of range";
+    if (m.orders.empty() || m.orders.size() > 256) return "need 1..256 orders";
+    if (m.patterns.empty() || m.patterns.size() > (it ? 200u : 256u)) return "pattern count out of range";
+    for (uint16_t o : m.orders) {
+        bool marker = it && (o == order_skip || o == order_end);
+        if (!marker && o >= m.patterns.size()) return "order names a pattern that does not exist";
+    }
+    if (!it && m.restart_position >= m.orders.size()) return "restart position outside the order list";
+    size_t max_rows = it ? 200 : 256;
+    for (const Pattern& p : m.patterns) {
+        if (p.rows.empty() || p.rows.size() > max_rows) return "pattern row count out of range";
+        for (const std::vector<Cell>& row : p.rows) {
+            if (row.size() != static_cast<size_t>(m.channels))
+                return "pattern row with the wrong channel count";
+            for (const Cell& c : row) {
+                std::string e = check_cell(m, c);
+                if (!e.empty()) return e;
+            }
+        }
+    }
+    if (m.samples.size() > (it ? 99u : 255u)) return "too many samples";
+    for (const Sample& s : m.samples) {
+        std::string e = check_sample(m, s);
+        if (!e.empty()) return e;
+    }
+    if (it) {
+        if (!m.instruments.empty()) return "IT modules are written in sample mode, without instruments";
+        if (m.global_volume > 128 || m.mix_volume > 128 || m.pan_separation > 128)
+            return "global volume, mix volume or separation out of range";
+        for (int c = 0; c < 64; ++c)
+            if (m.channel_volume[c] > 64 || (m.channel_pan[c] > 64 && m.channel_pan[c] != 100))
+                return "channel volume or pan out of range";
+        if (m.message.size() > 65534) return "song message too long";
+    } else {
+        if (m.instruments.size() > 128) return "too many instruments";
+        for (const Instrument& ins : m.instruments) {
+            for (uint16_t s : ins.sample_map)
+                if (s > m.samples.size()) return "instrument names a sample that does not exist";
+            std::string e = check_envelope(ins.volume_envelope);
+            if (e.empty()) e = check_envelope(ins.pan_envelope);
+            if (!e.empty()) return e;
+        }
+        if (!m.message.empty()) return "XM modules have no song message";
+    }
+    return "";
+}
+
+}  // namespace tracker
