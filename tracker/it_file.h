@@ -25,7 +25,6 @@ std::string write_it(const Module& m, std::vector<uint8_t>& out);
 std::string write_it_file(const Module& m, const std::string& path);
 
 std::string read_it(const uint8_t* data, size_t size, Module& out);
-std::string read_it_file(const std::string& path, Module& out);
 
 // IT's volume-column byte for a cell's volume command, and back (-1 / false
 // for values IT cannot hold).

@@ -201,10 +201,4 @@ std::string read_it(const uint8_t* data, size_t size, Module& out) {
     return "";
 }
 
-std::string read_it_file(const std::string& path, Module& out) {
-    std::vector<uint8_t> bytes;
-    if (!read_whole_file(path, bytes)) return "cannot read " + path;
-    return read_it(bytes.data(), bytes.size(), out);
-}
-
 }  // namespace tracker

@@ -25,7 +25,6 @@ std::string write_xm(const Module& m, std::vector<uint8_t>& out);
 std::string write_xm_file(const Module& m, const std::string& path);
 
 std::string read_xm(const uint8_t* data, size_t size, Module& out);
-std::string read_xm_file(const std::string& path, Module& out);
 
 // XM's volume-column byte for a cell's volume command, and back.
 int xm_volume_byte(char command, uint8_t value);

@@ -196,10 +196,4 @@ std::string read_xm(const uint8_t* data, size_t size, Module& out) {
     return "";
 }
 
-std::string read_xm_file(const std::string& path, Module& out) {
-    std::vector<uint8_t> bytes;
-    if (!read_whole_file(path, bytes)) return "cannot read " + path;
-    return read_xm(bytes.data(), bytes.size(), out);
-}
-
 }  // namespace tracker

@@ -1,5 +1,5 @@
-// The IT writer and reader: files that libopenmpt plays as written, and a
-// model that survives writing and reading back.
+// The IT writer: files that libopenmpt plays as written, and the modules it
+// refuses. Reading back is read_back_test.cpp.
 #include <gtest/gtest.h>
 
 #include "tests/support/openmpt_render.h"
@@ -56,34 +56,4 @@ TEST(ItWriter, RefusesModulesOutsideTheModel) {
         std::vector<uint8_t> bytes;
         EXPECT_NE(write_it(m, bytes), "");
     }
-}
-
-TEST(ItReader, ReadsBackWhatTheWriterWrote) {
-    for (const TestSong& song : it_test_songs()) {
-        SCOPED_TRACE(song.name);
-        std::vector<uint8_t> bytes, again;
-        ASSERT_EQ(write_it(song.module, bytes), "");
-        Module m;
-        ASSERT_EQ(read_it(bytes.data(), bytes.size(), m), "");
-        EXPECT_EQ(m.channels, song.module.channels);
-        EXPECT_EQ(m.orders, song.module.orders);
-        EXPECT_EQ(m.message, song.module.message);
-        EXPECT_EQ(m.samples[0].pcm, song.module.samples[0].pcm);
-        EXPECT_EQ(m.patterns[0].rows, song.module.patterns[0].rows);
-        ASSERT_EQ(write_it(m, again), "");
-        EXPECT_EQ(again, bytes);
-    }
-}
-
-TEST(ItReader, RefusesDamagedFilesWithoutReadingPastThem) {
-    std::vector<uint8_t> bytes;
-    ASSERT_EQ(write_it(it_test_songs()[1].module, bytes), "");
-    Module m;
-    for (size_t n = 0; n < bytes.size(); n += 7) {
-        std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + n);  // exact size, so ASan sees overreads
-        EXPECT_NE(read_it(cut.data(), cut.size(), m), "") << n;
-    }
-    std::vector<uint8_t> wild = bytes;
-    for (size_t i = 0x20; i < wild.size(); i += 13) wild[i] ^= 0xA5;
-    read_it(wild.data(), wild.size(), m);  // any result, but no fault
 }
