@@ -37,7 +37,7 @@ after(async () => {
 
 // A page with its console errors and uncaught exceptions collected.
 async function openPage() {
-    const page = await browser.newPage({viewport: {width: 800, height: 600}});
+    const page = await browser.newPage({viewport: {width: 960, height: 540}});
     const errors = [];
     page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
     page.on('pageerror', (e) => errors.push(String(e)));
@@ -105,6 +105,22 @@ function coloured(page) {
     });
 }
 
+test('the frame fills the window at 4:3, centred, and follows resizes', async () => {
+    const {page} = await openPage();
+    await waitForState(page, 'ready');
+    const sizes = [
+        {window: [960, 540], canvas: {x: 120, y: 0, width: 720, height: 540}},
+        {window: [800, 800], canvas: {x: 0, y: 100, width: 800, height: 600}},
+        {window: [320, 240], canvas: {x: 0, y: 0, width: 320, height: 240}},
+    ];
+    for (const {window: [width, height], canvas} of sizes) {
+        await page.setViewportSize({width, height});
+        assert.deepEqual(await page.locator('#screen').boundingBox(), canvas, `${width} x ${height}`);
+    }
+    assert.equal(await page.locator('#screen').evaluate((c) => getComputedStyle(c).imageRendering), 'pixelated');
+    await page.close();
+});
+
 test('a key starts the demo, the music leaves its first order, a key ends it', async () => {
     const {page, errors} = await openPage();
     await waitForState(page, 'ready');
@@ -116,7 +132,8 @@ test('a key starts the demo, the music leaves its first order, a key ends it', a
     await page.waitForTimeout(9500);
     const run = await page.evaluate(() => ({...window.fixedpoint}));
     assert.equal(run.state, 'running');
-    assert.notEqual(run.position & 0xff, 0, `position 0x${run.position.toString(16)} after 9.5 s`);
+    // Order 0, the intro, lasts 7.68 s: by now the second order plays.
+    assert.equal(run.position & 0xff, 1, `position 0x${run.position.toString(16)} after 9.5 s`);
     const scroller = await coloured(page);
     assert.ok(scroller > stillColoured + 500, `${scroller} coloured pixels in rows 0-29, ${stillColoured} before`);
     mkdirSync(artifacts, {recursive: true});
