@@ -5,7 +5,8 @@
 //
 // For tests, window.fixedpoint tells the state ('loading', 'ready',
 // 'running', 'ended', 'failed'), the message shown, the music position the
-// last frame read and the time the frames take.
+// last frame read, whether the sound output runs, and the time the frames
+// take.
 
 import {Music} from './music.js';
 
@@ -24,6 +25,9 @@ const state = {
     position: 0,
     frames: 0,
     frameMs: 0,  // time of fp_web_frame, summed over `frames`
+    get audio() {
+        return music.context?.state ?? 'none';  // 'running' while the song is heard
+    },
 };
 window.fixedpoint = state;
 

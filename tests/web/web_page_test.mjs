@@ -132,6 +132,7 @@ test('a key starts the demo, the music leaves its first order, a key ends it', a
     await page.waitForTimeout(9500);
     const run = await page.evaluate(() => ({...window.fixedpoint}));
     assert.equal(run.state, 'running');
+    assert.equal(run.audio, 'running');
     // Order 0, the intro, lasts 7.68 s: by now the second order plays.
     assert.equal(run.position & 0xff, 1, `position 0x${run.position.toString(16)} after 9.5 s`);
     const scroller = await coloured(page);
@@ -143,6 +144,7 @@ test('a key starts the demo, the music leaves its first order, a key ends it', a
     await page.keyboard.press('Space');
     await waitForState(page, 'ended', 5000);
     assert.match(await page.evaluate(() => window.fixedpoint.message), /ended.*click to watch again/);
+    await page.waitForFunction(() => window.fixedpoint.audio === 'suspended', null, {timeout: 5000});
     assert.deepEqual(errors, []);
     await page.close();
 });
