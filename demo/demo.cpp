@@ -8,7 +8,7 @@
 #include <new>
 
 #include "demo/audio_library.h"
-#include "demo/update_clock.h"
+#include "demo/frame_loop.h"
 #include "frame/compose_frame.h"
 #include "frame/demo_data.h"
 #include "platform/console/ptc.h"
@@ -50,15 +50,11 @@ int run_demo(bool windowed) {
         // Ends the process (exit code 4, no file left) when the library cannot be had.
         load_audio_library();
         const uint32_t music = start_music();  // 0: no module, no sound
-        FrameClocks clocks{};
+        FrameLoop loop{&console, &surface, &timer, music, depth_buffer.get(), &scene, &images, FrameClocks{}};
 
         timer.start();
 
-        while (!console.key()) {
-            update_clock(clocks, timer, music);
-            compose_frame(surface, depth_buffer.get(), scene, images, clocks);
-            surface.copy(console);
-            console.update();
+        while (frame_loop_step(loop)) {
         }
 
         audio_entry_points.BASS_Free();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/console/ptc.h"
+#include "platform/console/show_pixels.h"
 
 namespace ptc {
 
@@ -26,8 +27,5 @@ struct Console::Impl {
     Format format{0, 0, 0, 0, 0};
     int width = 0, height = 0;
 };
-
-// Uploads width x height pixels (rows pitch bytes apart) as the next frame.
-void console_show_pixels(Console::Impl& console, const uint32_t* pixels, int width, int height, int pitch);
 
 }  // namespace ptc

@@ -1,8 +1,8 @@
 // The off-screen surface: plain memory, usable without an open console.
 #include <cstring>
 
-#include "platform/console/console_impl.h"
 #include "platform/console/ptc.h"
+#include "platform/console/show_pixels.h"
 
 namespace ptc {
 
