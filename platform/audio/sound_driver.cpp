@@ -1,6 +1,8 @@
 // Trying SDL's audio drivers in the desktop's order, with ALSA kept quiet.
 #include "platform/audio/sound_driver.h"
 
+#if defined(__linux__)
+
 #include <dlfcn.h>
 
 #include <cstring>
@@ -71,3 +73,10 @@ SDL_AudioDeviceID open_on_first_driver(const std::function<SDL_AudioDeviceID()>&
     restore_alsa(quiet);
     return device;
 }
+
+#else
+
+// Elsewhere SDL's own order is the platform's: its first driver that starts.
+SDL_AudioDeviceID open_on_first_driver(const std::function<SDL_AudioDeviceID()>& open) { return open(); }
+
+#endif

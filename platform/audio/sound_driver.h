@@ -3,6 +3,8 @@
 // so that a desktop's shared output is used and a machine without a card
 // stays quiet.
 //
+// On Linux. Elsewhere SDL's own choice stands and nothing is silenced.
+//
 // Contract: main thread, with SDL's audio subsystem started. While drivers are
 // tried, ALSA's error printer (which reports every missing card and failed
 // configuration lookup on standard error) is silenced; it is restored before
@@ -14,7 +16,7 @@
 
 #include <functional>
 
-// The drivers tried, in order, when SDL_AUDIODRIVER is unset or empty.
+// The drivers tried on Linux, in order, when SDL_AUDIODRIVER is unset or empty.
 inline constexpr const char* sound_driver_order[] = {"pipewire", "pulseaudio", "alsa"};
 
 // Calls `open` (which opens SDL's default device and gives 0 on failure) on

@@ -2,7 +2,8 @@
 // the files installed beside it wherever the install was unpacked or moved.
 //
 // Contract: any thread; nothing prints. Linux reads /proc/self/exe, which
-// names the file itself with every symbolic link resolved.
+// names the file itself with every symbolic link resolved; Windows asks
+// GetModuleFileName.
 #pragma once
 
 #include <string>

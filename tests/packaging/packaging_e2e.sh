@@ -69,6 +69,8 @@ deb)
     # 44,100 frames of 4 bytes a second: well over one second's worth in three.
     [ "$bytes" -gt 176400 ] || fail "only $bytes bytes of sound"
     [ "$(tr -d '\000' <"$work/out.raw" | wc -c)" -gt 0 ] || fail "the recorded sound is silent"
+    # A driver that opened is no fallback: nothing said about a missing device.
+    ! grep -q 'no sound device' "$work/stderr" || fail "said 'no sound device' while playing to disk"
     [ -z "$(ls -A "$work/tmp")" ] || fail "TMPDIR not empty: $(ls -A "$work/tmp")"
     ;;
 quiet)
