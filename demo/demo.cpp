@@ -6,12 +6,14 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "demo/audio_library.h"
 #include "demo/frame_loop.h"
 #include "frame/compose_frame.h"
 #include "frame/demo_data.h"
 #include "platform/console/ptc.h"
+#include "platform/os/executable_path.h"
 #include "render/fixed_point.h"
 
 namespace {
@@ -33,10 +35,11 @@ int run_demo(bool windowed) {
         ptc::Timer timer;
 
         // A refused image or scene ends the program before any window opens.
-        if (const int code = load_layer_images("", images); code != 0) return code;
+        const std::string data = demo_data_folder(executable_folder());
+        if (const int code = load_layer_images(data, images); code != 0) return code;
         init_sine_table();
         auto depth_buffer = std::make_unique<uint32_t[]>(frame_pixels);
-        if (const int code = load_demo_scene("", scene); code != 0) return code;
+        if (const int code = load_demo_scene(data, scene); code != 0) return code;
 
         console.option("DirectX");
         console.option(windowed ? "windowed output" : "default output");

@@ -2,6 +2,8 @@
 #include "frame/demo_data.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "assets/raw_image.h"
 #include "assets/scene_loader.h"
@@ -10,9 +12,23 @@
 
 namespace {
 
+constexpr const char title_file[] = "titolo.raw";
+constexpr const char scroller_file[] = "scroll.raw";
+constexpr const char credits_file[] = "creds.raw";
+constexpr const char scene_file[] = "banana.3dr";
+constexpr const char* data_files[] = {title_file, scroller_file, credits_file, scene_file};
+
 std::string in_folder(const std::string& folder, const char* name) {
     if (folder.empty()) return name;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+bool holds_any_data_file(const std::string& folder) {
+    for (const char* name : data_files) {
+        std::error_code error;
+        if (std::filesystem::exists(in_folder(folder, name), error)) return true;
+    }
+    return false;
 }
 
 // One image, refused unless it holds at least `needed` pixels.
@@ -37,11 +53,17 @@ bool load_layer_image(const std::string& folder, const char* name, const char* l
 
 }  // namespace
 
+std::string demo_data_folder(const std::string& executable_folder) {
+    if (holds_any_data_file("") || executable_folder.empty()) return "";
+    const std::string installed = in_folder(executable_folder, FP_DATA_FROM_EXECUTABLE);
+    return holds_any_data_file(installed) ? installed : "";
+}
+
 int load_layer_images(const std::string& folder, LayerImages& images) {
     images = LayerImages{};
-    if (!load_layer_image(folder, "titolo.raw", "title", title_image_pixels, images.title) ||
-        !load_layer_image(folder, "scroll.raw", "scroller", scroller_image_pixels, images.scroller) ||
-        !load_layer_image(folder, "creds.raw", "credits", credits_image_pixels, images.credits)) {
+    if (!load_layer_image(folder, title_file, "title", title_image_pixels, images.title) ||
+        !load_layer_image(folder, scroller_file, "scroller", scroller_image_pixels, images.scroller) ||
+        !load_layer_image(folder, credits_file, "credits", credits_image_pixels, images.credits)) {
         free_layer_images(images);
         return image_refused_exit_code;
     }
@@ -49,7 +71,7 @@ int load_layer_images(const std::string& folder, LayerImages& images) {
 }
 
 int load_demo_scene(const std::string& folder, Scene& scene) {
-    const std::string path = in_folder(folder, "banana.3dr");
+    const std::string path = in_folder(folder, scene_file);
     const int code = load_scene(path.c_str(), scene, scene_model_size);
     if (code != 0) {
         std::printf("error in file: %d\n", code);

@@ -1,6 +1,7 @@
 // Loading the demo's four data files, for the demo and the frame tool alike:
 // "titolo.raw", "scroll.raw" and "creds.raw" (the layer images) and
-// "banana.3dr" (the scene, scaled to 512 and completed).
+// "banana.3dr" (the scene, scaled to 512 and completed), and choosing the
+// folder they come from.
 //
 // Errors: a refusal prints one line on standard output naming the file and
 // what is wrong, and returns the demo's exit code for it (3 for an image,
@@ -20,6 +21,14 @@
 
 constexpr int image_refused_exit_code = 3;
 constexpr int scene_refused_exit_code = 2;
+
+// The folder to read the four files from: "" (the current folder) when any of
+// them is there; else the installed data folder seen from the executable's
+// folder (an install's share/fixedpoint beside its bin/) when any of them is
+// there; else "", so that the refusal names the file as it always did. A
+// folder with some but not all of the files is chosen all the same, and the
+// loaders refuse the missing one.
+std::string demo_data_folder(const std::string& executable_folder);
 
 // folder "" is the current folder; otherwise names are taken inside it.
 int load_layer_images(const std::string& folder, LayerImages& images);

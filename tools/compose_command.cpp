@@ -6,10 +6,7 @@
 #include "tracker/it_file.h"
 
 int run_compose(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fixedpoint-tools compose OUT.it\n");
-        return 2;
-    }
+    if (argc != 2) return usage_error;
     tracker::Module module;
     std::string problem = music::arrange(music::fixed_point_song(), module);
     if (problem.empty()) problem = tracker::write_it_file(module, argv[1]);

@@ -18,10 +18,7 @@ const char* parse(int argc, char** argv, std::string& font_dir) {
         font_dir = argv[i + 1];
         i += 2;
     }
-    if (i + 1 != argc) {
-        std::fprintf(stderr, "usage: fixedpoint-tools %s [--fonts DIR] OUT\n", argv[0]);
-        return nullptr;
-    }
+    if (i + 1 != argc) return nullptr;
     return argv[i];
 }
 
@@ -29,7 +26,7 @@ template <typename Make>
 int run_picture(int argc, char** argv, Make make) {
     std::string font_dir;
     const char* out = parse(argc, argv, font_dir);
-    if (!out) return 2;
+    if (!out) return usage_error;
     try {
         if (write_raw_image_file(out, make(font_dir))) return 0;
         std::fprintf(stderr, "fixedpoint-tools %s: cannot write %s\n", argv[0], out);
@@ -44,7 +41,7 @@ int run_picture(int argc, char** argv, Make make) {
 int run_banana(int argc, char** argv) {
     std::string unused;
     const char* out = parse(argc, argv, unused);
-    if (!out) return 2;
+    if (!out) return usage_error;
     try {
         if (write_scene_file(out, make_banana_scene())) return 0;
         std::fprintf(stderr, "fixedpoint-tools banana: cannot write %s\n", out);

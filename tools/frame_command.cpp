@@ -1,5 +1,6 @@
 // fixedpoint-tools frame: composes one frame of the demo for given clocks
-// from its data files and writes it to a file, with no display or audio.
+// from its data files and writes it to a file (or its centre square as an
+// icon), with no display or audio.
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -7,21 +8,20 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "assets/frame_file.h"
+#include "assets/frame_icon.h"
 #include "frame/clock.h"
 #include "frame/compose_frame.h"
 #include "frame/demo_data.h"
 #include "platform/console/ptc.h"
+#include "platform/os/executable_path.h"
 #include "render/fixed_point.h"
 #include "render/wrap.h"
 #include "tools/subcommands.h"
 
 namespace {
-
-const char usage_text[] =
-    "usage: fixedpoint-tools frame [--data DIR] --tick N --position P --start-tick M --out "
-    "FILE.{png,ppm,bin}\n";
 
 // A whole decimal or 0x-hex number within [low, high].
 bool parse_number(const char* text, long long low, long long high, long long& value) {
@@ -42,7 +42,8 @@ struct FrameToolArgs {
     std::string data;
     std::string out;
     long long tick = 0, position = 0, start_tick = 0;
-    bool has_tick = false, has_position = false, has_start_tick = false;
+    long long icon_size = 0;  // 0: the whole frame
+    bool has_data = false, has_tick = false, has_position = false, has_start_tick = false;
 };
 
 bool parse_args(int argc, char** argv, FrameToolArgs& args) {
@@ -53,6 +54,7 @@ bool parse_args(int argc, char** argv, FrameToolArgs& args) {
         ++i;
         if (std::strcmp(option, "--data") == 0) {
             args.data = value;
+            args.has_data = true;
         } else if (std::strcmp(option, "--out") == 0) {
             args.out = value;
         } else if (std::strcmp(option, "--tick") == 0) {
@@ -64,6 +66,8 @@ bool parse_args(int argc, char** argv, FrameToolArgs& args) {
         } else if (std::strcmp(option, "--position") == 0) {
             if (!parse_number(value, 0, UINT32_MAX, args.position)) return false;
             args.has_position = true;
+        } else if (std::strcmp(option, "--icon") == 0) {
+            if (!parse_number(value, 1, 4096, args.icon_size)) return false;
         } else {
             return false;
         }
@@ -76,10 +80,9 @@ bool parse_args(int argc, char** argv, FrameToolArgs& args) {
 
 int run_frame_tool(int argc, char** argv) {
     FrameToolArgs args;
-    if (!parse_args(argc, argv, args)) {
-        std::fputs(usage_text, stderr);
-        return 2;
-    }
+    if (!parse_args(argc, argv, args)) return usage_error;
+    // Without --data, the demo's own choice: here, or the installed data.
+    if (!args.has_data) args.data = demo_data_folder(executable_folder());
     init_sine_table();
     LayerImages images{};
     Scene scene{};
@@ -101,8 +104,16 @@ int run_frame_tool(int argc, char** argv) {
         ptc::Surface surface(frame_width, frame_height, format);
         auto depth_buffer = std::make_unique<uint32_t[]>(frame_pixels);
         compose_frame(surface, depth_buffer.get(), scene, images, clocks);
+        const uint32_t* pixels = surface.lock();
+        std::vector<uint32_t> icon;
+        int width = frame_width, height = frame_height;
+        if (args.icon_size > 0) {
+            width = height = static_cast<int>(args.icon_size);
+            icon = frame_icon(pixels, frame_width, frame_height, width);
+            pixels = icon.data();
+        }
         std::string error;
-        if (!write_frame_file(args.out, surface.lock(), frame_width, frame_height, &error)) {
+        if (!write_frame_file(args.out, pixels, width, height, &error)) {
             std::fprintf(stderr, "fixedpoint-tools frame: \"%s\" %s\n", args.out.c_str(), error.c_str());
             status = 1;
         }

@@ -1,4 +1,5 @@
-// fixedpoint-tools: the project's tools, one subcommand each.
+// fixedpoint-tools: the project's tools, one subcommand each, and the help
+// that the table below gives for them.
 #include <cstdio>
 #include <cstring>
 
@@ -9,35 +10,83 @@ namespace {
 struct Subcommand {
     const char* name;
     int (*run)(int argc, char** argv);  // argv[0] is the subcommand's name
-    const char* usage;
+    const char* usage;                  // printed after "usage: fixedpoint-tools "
+    const char* summary = nullptr;      // one sentence for --help, help NAME and the manual
 };
 
 const Subcommand subcommands[] = {
     // One line per subcommand, declared in tools/subcommands.h.
-    {"frame", run_frame_tool, "frame [--data DIR] --tick N --position P --start-tick M --out FILE"},
-    {"banana", run_banana, "banana OUT.3dr"},
-    {"title", run_title, "title [--fonts DIR] OUT.raw"},
-    {"scroller", run_scroller, "scroller [--fonts DIR] OUT.raw"},
-    {"credits", run_credits, "credits [--fonts DIR] OUT.raw"},
-    {"compose", run_compose, "compose OUT.it"},
+    {"frame", run_frame_tool,
+     "frame [--data DIR] --tick N --position P --start-tick M [--icon SIZE] --out FILE.{png,ppm,bin}",
+     "Writes the frame the demo shows at these clocks (P: the music's order in the low 16 bits, its row in "
+     "the high 16), without display or sound; --icon writes the frame's centre square at SIZE x SIZE."},
+    {"banana", run_banana, "banana OUT.3dr", "Writes the demo's banana scene."},
+    {"title", run_title, "title [--fonts DIR] OUT.raw", "Writes the title picture, set in the DejaVu fonts."},
+    {"scroller", run_scroller, "scroller [--fonts DIR] OUT.raw",
+     "Writes the scroller picture, set in the DejaVu fonts."},
+    {"credits", run_credits, "credits [--fonts DIR] OUT.raw",
+     "Writes the credits picture, set in the DejaVu fonts."},
+    {"compose", run_compose, "compose OUT.it", "Arranges and synthesizes the demo's song as an IT module."},
     {"mo3", run_mo3,
      "mo3 IN.it|IN.xm OUT.mo3 [--pack literal|greedy|optimal] [--samples raw|delta|prediction|smallest] "
-     "[--no-verify]"},
+     "[--no-verify]",
+     "Encodes a module as MO3, refusing unless both play the same (not checked with --no-verify)."},
 };
 
-int usage() {
-    std::fprintf(stderr, "usage: fixedpoint-tools SUBCOMMAND [ARGS]\n");
-    for (const Subcommand& s : subcommands) std::fprintf(stderr, "  %s\n", s.usage);
-    return 2;
+const char program_usage[] =
+    "usage: fixedpoint-tools SUBCOMMAND [ARGS]\n"
+    "       fixedpoint-tools help SUBCOMMAND\n"
+    "       fixedpoint-tools --help | --version\n";
+
+const Subcommand* find_subcommand(const char* name) {
+    for (const Subcommand& s : subcommands) {
+        if (std::strcmp(name, s.name) == 0) return &s;
+    }
+    return nullptr;
+}
+
+void print_subcommand(std::FILE* to, const Subcommand& s) {
+    std::fprintf(to, "  %s\n", s.usage);
+    if (s.summary != nullptr) std::fprintf(to, "      %s\n", s.summary);
+}
+
+int print_help(std::FILE* to) {
+    std::fputs(program_usage, to);
+    std::fputs("subcommands:\n", to);
+    for (const Subcommand& s : subcommands) print_subcommand(to, s);
+    return to == stdout ? 0 : 2;
+}
+
+int help_for(const char* name) {
+    const Subcommand* s = find_subcommand(name);
+    if (s == nullptr) {
+        std::fprintf(stderr, "fixedpoint-tools: unknown subcommand '%s'\n", name);
+        return print_help(stderr);
+    }
+    std::printf("usage: fixedpoint-tools %s\n", s->usage);
+    if (s->summary != nullptr) std::printf("  %s\n", s->summary);
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
-    for (const Subcommand& s : subcommands) {
-        if (std::strcmp(argv[1], s.name) == 0) return s.run(argc - 1, argv + 1);
+    if (argc < 2) return print_help(stderr);
+    const char* first = argv[1];
+    if (std::strcmp(first, "--version") == 0 && argc == 2) {
+        std::printf("fixedpoint-tools %s\n", FP_VERSION);
+        return 0;
     }
-    std::fprintf(stderr, "fixedpoint-tools: unknown subcommand '%s'\n", argv[1]);
-    return usage();
+    if ((std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0) && argc == 2) {
+        return print_help(stdout);
+    }
+    if (std::strcmp(first, "help") == 0)
+        return argc == 3 ? help_for(argv[2]) : print_help(argc == 2 ? stdout : stderr);
+    if (const Subcommand* s = find_subcommand(first)) {
+        const int code = s->run(argc - 1, argv + 1);
+        if (code == usage_error) std::fprintf(stderr, "usage: fixedpoint-tools %s\n", s->usage);
+        return code;
+    }
+    std::fprintf(stderr, "fixedpoint-tools: unknown subcommand '%s'\n", first);
+    return print_help(stderr);
 }

@@ -7,17 +7,6 @@
 #include "tools/subcommands.h"
 #include "tracker/mo3/mo3_file.h"
 
-namespace {
-
-int usage() {
-    std::fprintf(stderr,
-                 "usage: fixedpoint-tools mo3 IN.it|IN.xm OUT.mo3 [--pack literal|greedy|optimal] "
-                 "[--samples raw|delta|prediction|smallest] [--no-verify]\n");
-    return 2;
-}
-
-}  // namespace
-
 int run_mo3(int argc, char** argv) {
     mo3::Mo3Options options;
     const char* paths[2] = {nullptr, nullptr};
@@ -33,7 +22,7 @@ int run_mo3(int argc, char** argv) {
             else if (v == "optimal")
                 options.pack = mo3::PackMode::optimal;
             else
-                return usage();
+                return usage_error;
         } else if (a == "--samples" && i + 1 < argc) {
             std::string v = argv[++i];
             if (v == "raw")
@@ -45,18 +34,18 @@ int run_mo3(int argc, char** argv) {
             else if (v == "smallest")
                 options.samples = mo3::SampleChoice::smallest;
             else
-                return usage();
+                return usage_error;
         } else if (a == "--no-verify") {
             options.verify = false;
         } else if (a.size() > 1 && a[0] == '-') {
-            return usage();
+            return usage_error;
         } else if (path_count < 2) {
             paths[path_count++] = argv[i];
         } else {
-            return usage();
+            return usage_error;
         }
     }
-    if (path_count != 2) return usage();
+    if (path_count != 2) return usage_error;
     mo3::Mo3Report r;
     std::string problem = mo3::convert_to_mo3(paths[0], paths[1], options, r);
     if (!problem.empty()) {

@@ -1,6 +1,10 @@
 // The subcommands of fixedpoint-tools. Each returns the process exit code:
-// 0 on success, 2 for a usage error, 1 for any other failure.
+// 0 on success, usage_error for a wrong call (main then prints the usage line
+// from its table; the subcommand may print what was wrong first), 1 for any
+// other failure.
 #pragma once
+
+constexpr int usage_error = 2;
 
 // content_commands.cpp: the demo's data files.
 int run_banana(int argc, char** argv);

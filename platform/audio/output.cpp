@@ -1,7 +1,10 @@
 // Opens the SDL2 audio output, falling back to SDL's silent real-time sink.
 #include "platform/audio/output.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include "platform/audio/sound_driver.h"
 
 namespace {
 
@@ -44,10 +47,16 @@ bool open_output(Output& out, int device, int rate, SDL_AudioCallback callback, 
     if (device > 0) {
         const char* name = out.counted_init ? SDL_GetAudioDeviceName(device - 1, 0) : nullptr;
         if (name != nullptr) out.device = open_device(name, rate, callback, user, &got);
-    } else if (device == -1 && out.counted_init) {
-        out.device = open_device(nullptr, rate, callback, user, &got);
-        if (out.device == 0) open_silent(out, rate, callback, user, &got);
-    } else if (device == -1 || device == 0) {
+    } else if (device == -1) {
+        if (out.counted_init) {
+            out.device =
+                open_on_first_driver([&] { return open_device(nullptr, rate, callback, user, &got); });
+        }
+        if (out.device == 0) {
+            std::fputs("no sound device: playing silently\n", stderr);
+            open_silent(out, rate, callback, user, &got);
+        }
+    } else if (device == 0) {
         open_silent(out, rate, callback, user, &got);
     }
     if (out.device == 0) {

@@ -23,6 +23,8 @@ struct Output {
 constexpr uint16_t output_buffer_frames = 512;
 
 // device: -1 default with the silent fallback, 0 silent, n >= 1 the n-th device.
+// The default is the first of the desktop's drivers that opens (sound_driver.h);
+// its fallback says "no sound device: playing silently" on standard error.
 bool open_output(Output& out, int device, int rate, SDL_AudioCallback callback, void* user);
 void start_output(Output& out);
 void close_output(Output& out);

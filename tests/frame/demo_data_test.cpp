@@ -1,4 +1,5 @@
-// Loading the demo's data files: refusals with their messages and exit codes.
+// Loading the demo's data files: the folder they come from, refusals with
+// their messages and exit codes.
 #include "frame/demo_data.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "assets/raw_image_writer.h"
 #include "assets/scene_writer.h"
@@ -102,6 +104,41 @@ TEST(DemoDataTest, SceneIsLoadedAtSize512AndCompletedOrRefused) {
     EXPECT_NE(scene.light, nullptr);
     EXPECT_EQ(scene.width, 320);
     free_scene(scene);
+}
+
+// An install's layout (bin/ beside share/fixedpoint/) and a working folder,
+// each holding some of the four files; the working folder is made current.
+TEST(DemoDataTest, DataComesFromHereOrElseFromTheInstallBesideTheExecutable) {
+    struct Case {
+        std::vector<const char*> here, installed;
+        bool want_installed;
+    };
+    const std::vector<const char*> all = {"titolo.raw", "scroll.raw", "creds.raw", "banana.3dr"};
+    const Case cases[] = {
+        {{}, all, true},   {{}, {"banana.3dr"}, true},   // then the loaders refuse the missing three there
+        {all, all, false}, {{"creds.raw"}, all, false},  // some but not all here: still here, and refused
+        {{}, {}, false},                                 // nowhere: the refusal names the file as before
+    };
+    const fs::path previous = fs::current_path();
+    for (const Case& c : cases) {
+        DataFolder root;
+        fs::create_directories(root.path / "work");
+        fs::create_directories(root.path / "install/bin");
+        fs::create_directories(root.path / "install/share/fixedpoint");
+        for (const char* name : c.here) root.bytes((std::string("work/") + name).c_str(), 1);
+        for (const char* name : c.installed) {
+            root.bytes((std::string("install/share/fixedpoint/") + name).c_str(), 1);
+        }
+        fs::current_path(root.path / "work");
+        const std::string folder = demo_data_folder((root.path / "install/bin").string());
+        if (c.want_installed) {
+            EXPECT_TRUE(fs::equivalent(folder, root.path / "install/share/fixedpoint")) << folder;
+        } else {
+            EXPECT_EQ(folder, "");
+        }
+        EXPECT_EQ(demo_data_folder(""), "") << "without the executable's folder, here";
+        fs::current_path(previous);
+    }
 }
 
 }  // namespace
