@@ -76,12 +76,15 @@ void collect_triangles(const aiScene& scene, std::vector<Triangle>& triangles, M
         stack.pop_back();
         for (unsigned i = 0; i < node->mNumMeshes; ++i) {
             if (node->mMeshes[i] >= scene.mNumMeshes) continue;
-            const aiMesh& mesh = *scene.mMeshes[node->mMeshes[i]];
+            const aiMesh* found = scene.mMeshes[node->mMeshes[i]];
+            if (found == nullptr || found->mVertices == nullptr || found->mFaces == nullptr) continue;
+            const aiMesh& mesh = *found;
             size_t taken = 0;
             for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
                 const aiFace& face = mesh.mFaces[f];
-                if (face.mNumIndices != 3 || face.mIndices[0] >= mesh.mNumVertices ||
-                    face.mIndices[1] >= mesh.mNumVertices || face.mIndices[2] >= mesh.mNumVertices) {
+                if (face.mNumIndices != 3 || face.mIndices == nullptr ||
+                    face.mIndices[0] >= mesh.mNumVertices || face.mIndices[1] >= mesh.mNumVertices ||
+                    face.mIndices[2] >= mesh.mNumVertices) {
                     ++result.skipped_faces;
                     continue;
                 }
@@ -98,7 +101,7 @@ void collect_triangles(const aiScene& scene, std::vector<Triangle>& triangles, M
         // Children in reverse so that they come off the stack in file order.
         for (unsigned i = node->mNumChildren; i-- > 0;) {
             const aiNode* child = node->mChildren[i];
-            stack.push_back({child, transform * child->mTransformation});
+            if (child != nullptr) stack.push_back({child, transform * child->mTransformation});
         }
     }
 }
@@ -167,6 +170,7 @@ double camera_roll(const Vec& forward, const Vec& up) {
 
 void convert_cameras(const aiScene& scene, const Placement& placement, bool gltf, SceneFile& out) {
     for (unsigned i = 0; i < scene.mNumCameras && out.cameras.size() < 255; ++i) {
+        if (scene.mCameras[i] == nullptr) continue;
         const aiCamera& camera = *scene.mCameras[i];
         const aiNode* node = scene.mRootNode->FindNode(camera.mName);
         const aiMatrix4x4 transform = node ? global_transform(node) : aiMatrix4x4();
@@ -229,8 +233,8 @@ bool convert(const aiScene* scene, const std::string& error_text, bool gltf,
     return true;
 }
 
-constexpr unsigned import_steps = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
-                                  aiProcess_RemoveComponent | aiProcess_ValidateDataStructure;
+constexpr unsigned import_steps =
+    aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_RemoveComponent;
 
 void configure(Assimp::Importer& importer) {
     importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS,

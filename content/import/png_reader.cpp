@@ -17,7 +17,8 @@ struct Source {
     const uint8_t* bytes;
     size_t size;
     size_t offset;
-    char message[200];
+    char message[420];
+    char warning[200];  // the last one: libpng often explains an error in a warning first
 };
 
 void read_bytes(png_structp png, png_bytep out, png_size_t count) {
@@ -29,11 +30,17 @@ void read_bytes(png_structp png, png_bytep out, png_size_t count) {
 
 void on_error(png_structp png, png_const_charp message) {
     Source* source = static_cast<Source*>(png_get_error_ptr(png));
-    std::snprintf(source->message, sizeof source->message, "%s", message);
+    if (source->warning[0] != '\0')
+        std::snprintf(source->message, sizeof source->message, "%s (%s)", message, source->warning);
+    else
+        std::snprintf(source->message, sizeof source->message, "%s", message);
     png_longjmp(png, 1);
 }
 
-void on_warning(png_structp, png_const_charp) {}
+void on_warning(png_structp png, png_const_charp message) {
+    Source* source = static_cast<Source*>(png_get_error_ptr(png));
+    std::snprintf(source->warning, sizeof source->warning, "%s", message);
+}
 
 struct Header {
     png_uint_32 width, height;
@@ -101,7 +108,7 @@ struct PngReader {
 bool read_png_from_memory(const uint8_t* bytes, size_t size, PngPicture& picture, std::string* error) {
     picture = PngPicture{};
     if (size < 8 || png_sig_cmp(bytes, 0, 8) != 0) return fail(error, "not a PNG file");
-    Source source{bytes, size, 0, {}};
+    Source source{bytes, size, 0, {}, {}};
     PngReader reader;
     reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, on_error, on_warning);
     if (reader.png == nullptr) return fail(error, "out of memory");
