@@ -68,15 +68,15 @@ int run_scene(int argc, char** argv) {
         return 1;
     }
     const SceneFileMesh& mesh = model.scene.meshes[0];
-    std::printf("%s: %zu meshes, %zu vertices, %zu faces, bounds %s, %s up%s\n", paths[0].c_str(),
-                model.file_meshes, model.file_vertices, model.file_faces,
-                bounds_text(model.file_bounds).c_str(), options.up == UpAxis::y ? "y" : "z",
+    std::printf("%s: %zu %s, %zu vertices, %zu faces, bounds %s, %s up%s\n", paths[0].c_str(),
+                model.file_meshes, model.file_meshes == 1 ? "mesh" : "meshes", model.file_vertices,
+                model.file_faces, bounds_text(model.file_bounds).c_str(), options.up == UpAxis::y ? "y" : "z",
                 has_up ? "" : " (--up changes it)");
     if (model.skipped_faces > 0)
         std::printf("left out: %zu points, lines or bad faces\n", model.skipped_faces);
-    std::printf("%s: 1 mesh, %zu vertices, %zu faces, bounds %s, %zu cameras\n", paths[1].c_str(),
+    std::printf("%s: 1 mesh, %zu vertices, %zu faces, bounds %s, %zu %s\n", paths[1].c_str(),
                 mesh.positions.size(), mesh.faces.size(), bounds_text(bounds_of(mesh)).c_str(),
-                model.scene.cameras.size());
+                model.scene.cameras.size(), model.scene.cameras.size() == 1 ? "camera" : "cameras");
     if (model.dropped_faces > 0)
         std::printf("dropped: %zu faces too small to keep in whole units\n", model.dropped_faces);
     if (model.signed_volume < 0.0)

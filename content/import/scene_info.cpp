@@ -157,9 +157,9 @@ std::string format_scene_summary(const SceneSummary& s) {
         vertices += m.vertices;
         faces += m.faces;
     }
-    std::string out = std::to_string(s.meshes.size()) + " mesh(es), " + std::to_string(vertices) +
-                      " vertices, " + std::to_string(faces) + " faces; model size " +
-                      std::to_string(s.model_size) + "\n";
+    std::string out = std::to_string(s.meshes.size()) + (s.meshes.size() == 1 ? " mesh, " : " meshes, ") +
+                      std::to_string(vertices) + " vertices, " + std::to_string(faces) +
+                      " faces; model size " + std::to_string(s.model_size) + "\n";
     out += "bounds " + point_text(s.low) + " to " + point_text(s.high) + "\n";
     for (size_t i = 0; i < s.meshes.size(); ++i) {
         const MeshSummary& m = s.meshes[i];

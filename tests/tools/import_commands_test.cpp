@@ -75,7 +75,7 @@ TEST_F(ImportCommandsTest, ConvertedCubeAndCardsShowInAFrame) {
     ASSERT_EQ(run("raw scroll.png data/scroll.raw --layer scroller --dither"), 0) << output;
     ASSERT_EQ(run("raw creds.png data/creds.raw --layer credits"), 0) << output;
     ASSERT_EQ(run("scene cube.obj data/banana.3dr"), 0) << output;
-    EXPECT_NE(output.find("cube.obj: 1 meshes, 8 vertices, 12 faces"), std::string::npos) << output;
+    EXPECT_NE(output.find("cube.obj: 1 mesh, 8 vertices, 12 faces"), std::string::npos) << output;
     ASSERT_EQ(run("scene-info data/banana.3dr"), 0) << output;
     EXPECT_NE(output.find("8 vertices, 12 faces"), std::string::npos) << output;
     EXPECT_NE(output.find("winding against the normals: 0 of 12 faces"), std::string::npos) << output;

@@ -1,4 +1,4 @@
-// Models into 3DR scenes: the same cube from OBJ, STL and glTF, the axes, the
+// Models into 3DR scenes: the same cube from OBJ, STL, PLY and glTF, the axes, the
 // winding, a glTF camera, the files that are refused, and what the demo's
 // loader makes of the result.
 #include "content/import/model_import.h"
@@ -50,6 +50,18 @@ std::string stl_box() {
             text += "  endloop\n endfacet\n";
         }
     return text + "endsolid box\n";
+}
+
+std::string ply_box() {
+    std::string text =
+        "ply\nformat ascii 1.0\nelement vertex 8\nproperty float x\nproperty float y\n"
+        "property float z\nelement face 6\nproperty list uchar int vertex_indices\nend_header\n";
+    for (const auto& c : box_corners(1, 1, 1))
+        text += std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) + "\n";
+    for (const auto& q : box_quads)
+        text += "4 " + std::to_string(q[0]) + " " + std::to_string(q[1]) + " " + std::to_string(q[2]) + " " +
+                std::to_string(q[3]) + "\n";
+    return text;
 }
 
 std::string base64(const std::vector<uint8_t>& bytes) {
@@ -145,7 +157,10 @@ TEST_F(ModelImportTest, TheSameCubeFromEveryFormat) {
     struct Case {
         const char* name;
         std::string text;
-    } cases[] = {{"cube.obj", obj_box(1, 1, 1)}, {"cube.stl", stl_box()}, {"cube.gltf", gltf_box(0)}};
+    } cases[] = {{"cube.obj", obj_box(1, 1, 1)},
+                 {"cube.stl", stl_box()},
+                 {"cube.ply", ply_box()},
+                 {"cube.gltf", gltf_box(0)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ModelImport result;
