@@ -2,19 +2,19 @@
 // into model space, join by rounded position, compute normals, cameras.
 #include "content/import/model_import.h"
 
-#include "frame/frame_size.h"
-
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/Importer.hpp>
 
 #include <algorithm>
-#include <assimp/Importer.hpp>
 #include <cctype>
 #include <cmath>
 #include <map>
 #include <numbers>
 #include <utility>
 #include <vector>
+
+#include "frame/frame_size.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <png.h>
 
-#include "content/import/file_bytes.h"
-
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+
+#include "content/import/file_bytes.h"
 
 namespace {
 
