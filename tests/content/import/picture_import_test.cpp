@@ -17,10 +17,10 @@
 
 namespace {
 
-using png_fixture::Spec;
+using png_fixture::PngFile;
 
-NamedPicture picture_of(const Spec& spec, const std::string& name = "in.png") {
-    const std::vector<uint8_t> bytes = png_fixture::encode(spec);
+NamedPicture picture_of(const PngFile& png, const std::string& name = "in.png") {
+    const std::vector<uint8_t> bytes = png_fixture::encode(png);
     NamedPicture named{name, {}};
     std::string error;
     EXPECT_TRUE(read_png_from_memory(bytes.data(), bytes.size(), named.picture, &error)) << error;
@@ -43,7 +43,7 @@ uint32_t key_of(LayerName layer) {
 
 // A full-hue card: hue across, brightness down, a transparent stripe every 40
 // columns and alpha exactly one half (still drawn) beside it.
-Spec card(int width, int height) {
+PngFile card(int width, int height) {
     return png_fixture::rgba(width, height, [&](int x, int y) {
         const double hue = 6.0 * x / width, value = 1.0 - 0.7 * y / height;
         const auto ramp = [&](double centre) {
@@ -56,10 +56,11 @@ Spec card(int width, int height) {
 }
 
 TEST(PngReader, EveryColourTypeComesOutAsRgba) {
-    Spec palette{2, 1, PNG_COLOR_TYPE_PALETTE, 2, {0b10000000}, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {0, 200}};
+    PngFile palette{2,       1, PNG_COLOR_TYPE_PALETTE, 2, {0b10000000}, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}},
+                    {0, 200}};
     struct Case {
         const char* name;
-        Spec spec;
+        PngFile png;
         std::array<uint8_t, 4> first;
     } cases[] = {
         {"rgb8", png_fixture::plain(1, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30}), {10, 20, 30, 255}},
@@ -75,8 +76,8 @@ TEST(PngReader, EveryColourTypeComesOutAsRgba) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const NamedPicture p = picture_of(c.spec);
-        ASSERT_EQ(p.picture.rgba.size(), 4u * c.spec.width * c.spec.height);
+        const NamedPicture p = picture_of(c.png);
+        ASSERT_EQ(p.picture.rgba.size(), 4u * c.png.width * c.png.height);
         EXPECT_EQ((std::array<uint8_t, 4>{p.picture.rgba[0], p.picture.rgba[1], p.picture.rgba[2],
                                           p.picture.rgba[3]}),
                   c.first);
@@ -90,8 +91,9 @@ TEST(PngReader, EveryColourTypeComesOutAsRgba) {
 
 TEST(PngReader, RefusesWhatIsNotAGoodPng) {
     const std::vector<uint8_t> good = png_fixture::encode(card(16, 16));
-    Spec bad_index{2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 5}, {{1, 2, 3}, {4, 5, 6}}, {}};
-    const Spec too_wide = png_fixture::plain(20000, 1, PNG_COLOR_TYPE_GRAY, 1, std::vector<uint8_t>(2500, 0));
+    PngFile bad_index{2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 5}, {{1, 2, 3}, {4, 5, 6}}, {}};
+    const PngFile too_wide =
+        png_fixture::plain(20000, 1, PNG_COLOR_TYPE_GRAY, 1, std::vector<uint8_t>(2500, 0));
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -157,14 +159,14 @@ TEST(RawFromPng, OpaquePixelsPassTheKeyAndTheCardFits) {
 
 TEST(RawFromPng, FewColoursOnTheGridComeOutExact) {
     // 200 colours, all 6-bit values with blue 0.
-    const Spec spec = png_fixture::rgba(credits_width, credits_height, [](int x, int y) {
+    const PngFile png = png_fixture::rgba(credits_width, credits_height, [](int x, int y) {
         const int k = (x + 3 * y) % 200;
         return std::array<uint8_t, 4>{0, to_8bit(static_cast<uint8_t>(k % 20)),
                                       to_8bit(static_cast<uint8_t>(k / 20 * 6)), 255};
     });
     RawConversion result;
     std::string error;
-    ASSERT_TRUE(raw_from_pngs({picture_of(spec)}, {LayerName::credits}, result, &error)) << error;
+    ASSERT_TRUE(raw_from_pngs({picture_of(png)}, {LayerName::credits}, result, &error)) << error;
     EXPECT_EQ(result.colours, 200);
     EXPECT_TRUE(std::isinf(result.psnr));
     EXPECT_EQ(result.transparent_pixels, 0u);
