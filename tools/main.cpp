@@ -31,6 +31,18 @@ const Subcommand subcommands[] = {
      "mo3 IN.it|IN.xm OUT.mo3 [--pack literal|greedy|optimal] [--samples raw|delta|prediction|smallest] "
      "[--no-verify]",
      "Encodes a module as MO3, refusing unless both play the same (not checked with --no-verify)."},
+    {"raw", run_raw,
+     "raw IN.png [IN2.png IN3.png] OUT.raw --layer title|scroller|credits [--frames 1|3] [--fit] [--dither] "
+     "[--projection luminance|drop]",
+     "Converts PNG pictures into a layer's RAW image in colours its key draws (--fit scales them by area "
+     "averaging) and prints the PSNR."},
+    {"png", run_png, "png IN.raw OUT.png (--layer title|scroller|credits | --width W) [--opaque]",
+     "Writes a RAW image as a palette PNG, the entries its layer's key refuses transparent unless --opaque."},
+    {"scene", run_scene, "scene IN OUT.3dr [--up y|z] [--flip-winding]",
+     "Converts a model (glTF, OBJ, PLY, STL; FBX as far as the reader goes) into a 3DR scene for the demo."},
+    {"scene-info", run_scene_info, "scene-info FILE.3dr",
+     "Prints what the demo's loader makes of a 3DR file: its refusal in words, or meshes, bounds, cameras "
+     "and winding."},
 };
 
 const char program_usage[] =

@@ -20,3 +20,10 @@ int run_mo3(int argc, char** argv);
 
 // frame_command.cpp: one frame of the demo to a file.
 int run_frame_tool(int argc, char** argv);
+
+// raw_command.cpp, png_command.cpp, scene_command.cpp, scene_info_command.cpp:
+// a demo maker's own pictures and models into the demo's formats and back.
+int run_raw(int argc, char** argv);
+int run_png(int argc, char** argv);
+int run_scene(int argc, char** argv);
+int run_scene_info(int argc, char** argv);

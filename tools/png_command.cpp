@@ -1,0 +1,78 @@
+// The subcommand "png": a RAW image back to an indexed PNG, the pixels its
+// layer's key refuses as transparent.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "content/import/file_bytes.h"
+#include "content/import/png_from_raw.h"
+#include "tools/subcommands.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: fixedpoint-tools png IN.raw OUT.png (--layer title|scroller|credits | --width W) "
+                 "[--opaque]\n");
+    return 2;
+}
+
+bool parse_width(const char* text, int& width) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 1 || value > 1 << 20) return false;
+    width = static_cast<int>(value);
+    return true;
+}
+
+}  // namespace
+
+int run_png(int argc, char** argv) {
+    PngFromRawOptions options;
+    std::string paths[2];
+    int path_count = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (a == "--layer" && has_value) {
+            LayerName layer;
+            if (!parse_layer_name(argv[++i], layer)) return usage();
+            options.layer = layer;
+        } else if (a == "--width" && has_value) {
+            if (!parse_width(argv[++i], options.width)) return usage();
+        } else if (a == "--opaque") {
+            options.opaque = true;
+        } else if ((a.size() > 1 && a[0] == '-') || path_count == 2) {
+            return usage();
+        } else {
+            paths[path_count++] = a;
+        }
+    }
+    if (path_count != 2 || options.layer.has_value() == (options.width > 0)) return usage();
+
+    std::vector<uint8_t> bytes;
+    RawImage image;
+    std::string error;
+    if (!read_file_bytes(paths[0], bytes, &error) || !decode_raw_image(bytes, image, &error)) {
+        std::fprintf(stderr, "fixedpoint-tools png: \"%s\" %s\n", paths[0].c_str(), error.c_str());
+        return 1;
+    }
+    PngFromRawResult result;
+    if (!png_from_raw(image, options, result, &error)) {
+        std::fprintf(stderr, "fixedpoint-tools png: \"%s\" %s\n", paths[0].c_str(), error.c_str());
+        return 1;
+    }
+    const std::vector<uint8_t> png = encode_indexed_png(result.picture);
+    if (png.empty() || !write_file_bytes(paths[1], png, &error)) {
+        std::fprintf(stderr, "fixedpoint-tools png: \"%s\" %s\n", paths[1].c_str(),
+                     png.empty() ? "cannot be encoded" : error.c_str());
+        return 1;
+    }
+    std::printf("%s: %dx%d, %d palette entries transparent%s\n", paths[1].c_str(), result.picture.width,
+                result.picture.height, options.opaque ? 0 : result.transparent_entries,
+                options.opaque ? " (--opaque)" : "");
+    if (result.spilled_entries > 0)
+        std::printf("warning: %d palette entries hold a byte above 63, shown as 63 (the demo spills it)\n",
+                    result.spilled_entries);
+    return 0;
+}
