@@ -1,9 +1,9 @@
-// Reads palettised RAW images: palette lookup expanded in place.
+// Reads palettised RAW images: one palette lookup per index byte.
 #include "assets/raw_image.h"
 
 #include <climits>
 #include <cstdio>
-#include <cstring>
+#include <memory>
 #include <new>
 
 #include "assets/file_length.h"
@@ -12,21 +12,15 @@ namespace {
 
 constexpr size_t palette_bytes = 768;
 
-// The `count` index bytes lie in the array's last quarter, from byte 3 count.
-// Pixel i takes bytes 4i..4i+3, all below index byte i+1 (byte 3 count + i + 1),
-// and index byte i is read before pixel i is written, so one array suffices.
-void expand_in_place(const uint8_t* palette, uint32_t* pixels, int count) {
-    const unsigned char* indices =
-        reinterpret_cast<const unsigned char*>(pixels) + 3 * static_cast<size_t>(count);
+// Pixel i is the palette entry of index byte i. The indices are read from a
+// buffer of their own: expanded in place (the indices in the pixel array's
+// last quarter), gcc 12 at -O2 drops the whole loop.
+void expand(const uint8_t* palette, const uint8_t* indices, uint32_t* pixels, int count) {
     for (int i = 0; i < count; ++i) {
         const uint8_t* entry = palette + 3 * indices[i];
         pixels[i] = (static_cast<uint32_t>(entry[0]) << 18) | (static_cast<uint32_t>(entry[1]) << 10) |
                     (static_cast<uint32_t>(entry[2]) << 2);
     }
-}
-
-unsigned char* index_area(uint32_t* pixels, int count) {
-    return reinterpret_cast<unsigned char*>(pixels) + 3 * static_cast<size_t>(count);
 }
 
 }  // namespace
@@ -42,19 +36,21 @@ int load_raw_image(const char* path, uint32_t** pixels) {
     }
     const int count = length - static_cast<int>(palette_bytes);
     uint32_t* array = new (std::nothrow) uint32_t[count];
-    if (array == nullptr) {
+    const std::unique_ptr<uint8_t[]> indices(new (std::nothrow) uint8_t[count]);
+    if (array == nullptr || indices == nullptr) {
+        delete[] array;
         std::fclose(file);
         return raw_image_no_memory;
     }
     uint8_t palette[palette_bytes];
     const size_t palette_read = std::fread(palette, 1, palette_bytes, file);
-    const size_t indices_read = std::fread(index_area(array, count), 1, static_cast<size_t>(count), file);
+    const size_t indices_read = std::fread(indices.get(), 1, static_cast<size_t>(count), file);
     std::fclose(file);
     if (palette_read != palette_bytes || indices_read != static_cast<size_t>(count)) {
         delete[] array;
         return raw_image_read_failed;
     }
-    expand_in_place(palette, array, count);
+    expand(palette, indices.get(), array, count);
     *pixels = array;
     return count;
 }
@@ -66,8 +62,7 @@ int load_raw_image_from_memory(const uint8_t* bytes, size_t size, uint32_t** pix
     const int count = static_cast<int>(size - palette_bytes);
     uint32_t* array = new (std::nothrow) uint32_t[count];
     if (array == nullptr) return raw_image_no_memory;
-    if (count > 0) std::memcpy(index_area(array, count), bytes + palette_bytes, static_cast<size_t>(count));
-    expand_in_place(bytes, array, count);
+    expand(bytes, bytes + palette_bytes, array, count);
     *pixels = array;
     return count;
 }

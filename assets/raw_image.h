@@ -26,7 +26,7 @@ enum RawImageError : int {
 };
 
 // Opens `path` with mode "rb": one read of the palette, one read of the index
-// bytes into the last quarter of the pixel array, then expands in place.
+// bytes, then the palette lookup into the pixel array.
 int load_raw_image(const char* path, uint32_t** pixels);
 
 // The same from `size` bytes in memory.
