@@ -91,35 +91,63 @@ uint32_t whole_loops(double seconds, double rate, uint32_t loop_frames) {
     return (frames + loop_frames - 1) / loop_frames * loop_frames;
 }
 
+// Kick: a sine swept down from 190 Hz to 55 Hz that dies within a fifth of a
+// second, over a click (a short noise burst and one cycle at 2.5 kHz) that
+// lets it cut through the bass.
 tracker::Sample make_kick() {
     constexpr double rate = 22050;
-    std::vector<double> x(static_cast<size_t>(0.42 * rate));
+    std::vector<double> x(static_cast<size_t>(0.26 * rate));
     Noise noise{0x1234567u};
     double phase = 0;
     for (size_t i = 0; i < x.size(); ++i) {
         double t = i / rate;
-        double hz = 47 + 125 * std::exp(-t / 0.032);
+        double hz = 55 + 135 * std::exp(-t / 0.022);
         phase += two_pi * hz / rate;
-        double body = std::sin(phase) * std::exp(-t / 0.21);
-        double click = noise.next() * std::exp(-t / 0.0018) * 0.35;
-        x[i] = std::tanh(1.6 * (body + click));
+        double body = std::sin(phase) * std::exp(-t / 0.085);
+        double click = noise.next() * std::exp(-t / 0.0012) * 0.45 +
+                       (t < 0.0004 ? 0.5 * std::sin(two_pi * 2500 * t) : 0.0);
+        x[i] = std::tanh(1.8 * (body + click));
     }
-    fade_tail(x, x.size() / 8);
+    fade_tail(x, x.size() / 5);
     return one_shot("kick", x, rate);
 }
 
+// Band-passed noise: the high-pass over a low-pass, each run twice.
+std::vector<double> band_noise(size_t frames, double rate, double low, double high, uint32_t seed) {
+    std::vector<double> x(frames);
+    Noise noise{seed};
+    for (double& v : x) v = noise.next();
+    const double a = std::exp(-two_pi * high / rate);
+    for (int pass = 0; pass < 2; ++pass) {
+        double last = 0;
+        for (double& v : x) v = last = (1 - a) * v + a * last;
+    }
+    high_pass(x, low, rate);
+    high_pass(x, low, rate);
+    return x;
+}
+
+// Snare: a short tuned body, a bright noise tail and a clap in front of it
+// (three quick bursts of band-passed noise, as hands that never quite meet).
 tracker::Sample make_snare() {
-    constexpr double rate = 22050;
-    std::vector<double> hiss(static_cast<size_t>(0.28 * rate));
+    constexpr double rate = 32000;
+    const size_t frames = static_cast<size_t>(0.3 * rate);
+    std::vector<double> hiss(frames);
     Noise noise{0x2468aceu};
     for (double& v : hiss) v = noise.next();
-    high_pass(hiss, 1400, rate);
-    std::vector<double> x(hiss.size());
+    high_pass(hiss, 1800, rate);
+    const std::vector<double> clap = band_noise(frames, rate, 900, 3200, 0x0c1a9u);
+    std::vector<double> x(frames);
     for (size_t i = 0; i < x.size(); ++i) {
         double t = i / rate;
-        double body = 0.6 * std::sin(two_pi * 188 * t) * std::exp(-t / 0.06) +
-                      0.25 * std::sin(two_pi * 331 * t) * std::exp(-t / 0.035);
-        x[i] = body + 1.1 * hiss[i] * std::exp(-t / 0.1);
+        double body = 0.55 * std::sin(two_pi * 196 * t) * std::exp(-t / 0.035) +
+                      0.25 * std::sin(two_pi * 343 * t) * std::exp(-t / 0.02);
+        double hands = 0;
+        for (double at : {0.0, 0.009, 0.018}) {
+            if (t >= at) hands += std::exp(-(t - at) / 0.004);
+        }
+        if (t >= 0.018) hands += 0.45 * std::exp(-(t - 0.018) / 0.06);
+        x[i] = body + 0.9 * hiss[i] * std::exp(-t / 0.09) + 2.2 * clap[i] * hands;
     }
     fade_tail(x, x.size() / 6);
     return one_shot("snare", x, rate);
@@ -170,7 +198,7 @@ tracker::Sample make_bass() {
         double cutoff = 2.6 + 14.0 * left * left * left;
         double level = (0.75 + 0.25 * left * left) * std::min(1.0, t / 0.003);
         double phase = static_cast<double>(i % period) / period;
-        double v = 0.5 * std::sin(two_pi * phase);  // a little extra fundamental
+        double v = 0.3 * std::sin(two_pi * phase);  // a little extra fundamental
         for (int h = 1; h <= 60; ++h)
             v += ((h & 1) ? 1.0 : 0.6) / h * low_pass_gain(h, cutoff) * std::sin(two_pi * h * phase);
         x[i] = level * v;
