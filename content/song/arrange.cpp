@@ -330,7 +330,7 @@ tracker::Cell cell_of(const Event& e) {
     c.effect = e.effect;
     c.param = e.param;
     if (e.note == silence) {
-        c.note = tracker::note_cut;
+        c.note = tracker::note_off;  // the instrument's release
         return c;
     }
     if (e.note == effect_only) return c;
@@ -480,6 +480,7 @@ std::string arrange(const Song& song, tracker::Module& out) {
     m.channel_pan[pad_channel] = clamp_pan(song.mix[pad_track].pan - 24);  // spread the pad's voices wide
     m.channel_pan[pad_channel + 2] = clamp_pan(song.mix[pad_track].pan + 24);
     m.samples = make_instruments();
+    m.instruments = make_song_instruments();
 
     // Held notes end with their section, in the order the song plays them.
     std::vector<bool> ended(plays.size(), false);

@@ -295,6 +295,86 @@ tracker::Sample make_lead() {
 
 double note_hz(int midi_note) { return 440.0 * std::pow(2.0, (midi_note - 69) / 12.0); }
 
+namespace {
+
+using tracker::Envelope;
+using tracker::EnvelopePoint;
+
+// A volume envelope that holds at `hold` (a one-point sustain loop) until the
+// note is released; ticks are the player's (50 a second at 125 beats a minute).
+Envelope held_envelope(std::vector<EnvelopePoint> points, uint8_t hold) {
+    Envelope e;
+    e.enabled = true;
+    e.sustain = true;
+    e.sustain_point = e.sustain_end = hold;
+    e.points = std::move(points);
+    return e;
+}
+
+Envelope plain_envelope(std::vector<EnvelopePoint> points) {
+    Envelope e;
+    e.enabled = true;
+    e.points = std::move(points);
+    return e;
+}
+
+tracker::Instrument playing(Instrument sample, const char* name) {
+    tracker::Instrument ins;
+    ins.name = name;
+    for (tracker::KeyboardEntry& k : ins.keyboard) k.sample = static_cast<uint8_t>(sample);
+    return ins;
+}
+
+}  // namespace
+
+std::vector<tracker::Instrument> make_song_instruments() {
+    using tracker::Instrument;
+    // Drums: one-shots that a new hit cuts; the closed hat also chokes the open one.
+    Instrument kick_ins = playing(kick, "kick"), snare_ins = playing(snare, "snare");
+    Instrument closed = playing(closed_hat, "closed hat"), open = playing(open_hat, "open hat");
+    Instrument crash_ins = playing(crash, "crash");
+    crash_ins.new_note_action = 3;  // a new crash lets the last one fade
+    crash_ins.fadeout = 24;
+
+    // Bass: a plucked attack that settles, with a filter that closes over the
+    // first half second; released quickly.
+    Instrument bass_ins = playing(bass, "bass");
+    bass_ins.volume_envelope = held_envelope({{0, 64}, {12, 50}, {30, 44}}, 2);
+    bass_ins.pitch_envelope = plain_envelope({{0, 32}, {8, 12}, {30, 0}});
+    bass_ins.pitch_envelope.filter = true;
+    bass_ins.filter_used = true;
+    bass_ins.filter_cutoff = 110;
+    bass_ins.filter_resonance = 24;
+    bass_ins.fadeout = 128;
+    bass_ins.new_note_action = 2;
+
+    // Pad: a slow swell and a long release; a chord change fades the old voice.
+    Instrument pad_ins = playing(pad, "pad");
+    pad_ins.volume_envelope = held_envelope({{0, 0}, {40, 64}, {90, 52}}, 2);
+    pad_ins.fadeout = 40;
+    pad_ins.new_note_action = 3;
+
+    // Pluck: dies away by itself and rings under the next note of the arpeggio.
+    Instrument pluck_ins = playing(pluck, "pluck");
+    pluck_ins.volume_envelope = plain_envelope({{0, 64}, {6, 40}, {24, 12}, {60, 0}});
+    pluck_ins.pitch_envelope = plain_envelope({{0, 32}, {10, 4}, {40, -8}});
+    pluck_ins.pitch_envelope.filter = true;
+    pluck_ins.filter_used = true;
+    pluck_ins.filter_cutoff = 120;
+    pluck_ins.fadeout = 96;
+    pluck_ins.new_note_action = 3;
+
+    // Lead: a quick attack that falls back to a sung level, a scoop up into
+    // the note, and a short release that overlaps the next note.
+    Instrument lead_ins = playing(lead, "lead");
+    lead_ins.volume_envelope = held_envelope({{0, 0}, {2, 64}, {24, 50}, {60, 44}}, 3);
+    lead_ins.pitch_envelope = plain_envelope({{0, -2}, {4, 0}});
+    lead_ins.fadeout = 64;
+    lead_ins.new_note_action = 2;
+
+    return {kick_ins, snare_ins, closed, open, crash_ins, bass_ins, pad_ins, pluck_ins, lead_ins};
+}
+
 std::vector<tracker::Sample> make_instruments() {
     return {make_kick(), make_snare(), make_closed_hat(), make_open_hat(), make_crash(),
             make_bass(), make_pad(),   make_pluck(),      make_lead()};

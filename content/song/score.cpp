@@ -85,7 +85,7 @@ const Section sections[] = {
         .arp = soft_arp,
         .lead = "e5 . . d5 . . c5 . e5 . a5 . g5 . e5 . | f5 . . . . . g5 . c5 . . a4 c5 . . . "
                 "| g5 . . e5 . . c5 . e5 . g5 . c6!H36 .!H36 .!H36 . "
-                "| b5 . . . .!H36 .!H36 a5 . g5 . . . .!D04 .!D04 ^ . "
+                "| b5 . . . .!H36 .!H36 a5 . g5 . . . .!E04 .!D06 ^ . "
                 "| e5 . . d5 . . c5 . e5 . a5 . g5 . e5 . | f5 . . a5 . . c6 . a5 . . . f5 . . . "
                 "| g5 . . d5 . . b4 . d5 . . g5 . . b5!G40 . "
                 "| b5 . . . .!H36 .!H36 g#5 . e5 . .!H36 .!H36 .!D06 .!D06 ^ .",
@@ -235,7 +235,7 @@ const Song song = {
         "and synthesized by fixedpoint-tools compose.\n",
     .tempo = 125,
     .global_volume = 128,
-    .mix_volume = 76,
+    .mix_volume = 70,
     .sections = sections,
     .section_count = sizeof sections / sizeof sections[0],
     .orders = orders,
@@ -244,11 +244,11 @@ const Song song = {
     .mix =
         {
             // level, channel volume, pan
-            {54, 64, 32},  // kick
+            {46, 64, 32},  // kick
             {60, 64, 30},  // snare
             {36, 32, 48},  // hats
             {40, 36, 20},  // crash
-            {48, 60, 32},  // bass
+            {48, 48, 32},  // bass
             {36, 46, 32},  // pad (three voices, spread wide about this pan)
             {36, 46, 14},  // arp
             {40, 44, 34},  // lead

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "content/song/arrange.h"
 #include "content/song/instruments.h"
 #include "content/song/score.h"
 #include "tests/content/song/listen.h"
@@ -91,6 +92,56 @@ TEST(Song, FullSnareStrokesOnlyOnTheFirstRowOfBeatsWithRowBitTwo) {
             }
     }
     EXPECT_GT(backbeats, 100);
+}
+
+// Made in a tracker: instruments with envelopes play it, and it moves with
+// the effects trackers use (arpeggio, slides, vibrato, volume slides, snare
+// rolls, sample offset) besides the loop's jump.
+TEST(Song, IsPlayedByEnvelopedInstrumentsWithTrackerEffects) {
+    tracker::Module m;
+    ASSERT_EQ(music::arrange(music::fixed_point_song(), m), "");
+    ASSERT_EQ(m.instruments.size(), m.samples.size());
+    for (int tonal : {music::bass, music::pad, music::pluck, music::lead}) {
+        const tracker::Instrument& ins = m.instruments[tonal - 1];
+        EXPECT_TRUE(ins.volume_envelope.enabled) << ins.name;
+        EXPECT_NE(ins.new_note_action, 0) << ins.name;  // a new note does not cut the old one dead
+        EXPECT_GT(ins.fadeout, 0) << ins.name;
+    }
+    std::set<char> effects;
+    for (const tracker::Pattern& p : m.patterns)
+        for (const auto& row : p.rows)
+            for (const tracker::Cell& c : row)
+                if (c.effect) effects.insert(c.effect);
+    for (char e : std::string("BDEFGHJOQ")) EXPECT_EQ(effects.count(e), 1u) << e;
+}
+
+// Every note that holds (bass, lead and its echoes) is released by its
+// section's last row, or struck there just before the next section strikes
+// that channel again at once. The pad rings on into the next section, which
+// strikes its own chord at once; the pluck dies away by itself.
+TEST(Song, NoNoteOutlastsItsSection) {
+    tracker::Module m;
+    ASSERT_EQ(music::arrange(music::fixed_point_song(), m), "");
+    const tracker::Envelope& pluck = m.instruments[music::pluck - 1].volume_envelope;
+    EXPECT_TRUE(pluck.enabled && !pluck.sustain && !pluck.loop && pluck.points.back().value == 0);
+    const music::Song& song = music::fixed_point_song();
+    for (int o = 0; o < song.order_count; ++o) {
+        const tracker::Pattern& p = m.patterns[m.orders[o]];
+        const tracker::Pattern& next =
+            m.patterns[m.orders[o + 1 < song.order_count ? o + 1 : song.restart_order]];
+        for (int ch :
+             {music::bass_channel, music::lead_channel, music::echo_channel, music::echo_right_channel}) {
+            bool held = false;
+            for (const auto& row : p.rows) {
+                const uint8_t note = row[ch].note;
+                if (note >= 1 && note <= 120) held = true;
+                if (note == tracker::note_off || note == tracker::note_cut) held = false;
+            }
+            const uint8_t last = p.rows.back()[ch].note, first_next = next.rows.front()[ch].note;
+            const bool handed_on = last >= 1 && last <= 120 && first_next != tracker::no_note;
+            EXPECT_TRUE(!held || handed_on) << "order " << o << " channel " << ch;
+        }
+    }
 }
 
 // One pass: under full scale; a quiet breakdown, a build that rises, the
