@@ -39,8 +39,8 @@ constexpr double knob_radius = 0.27;
 // How sharp the ridges are: the cross-section is a pentagon with its corners
 // rounded off, softer for smaller values (2 is a circle).
 constexpr double stalk_ridge = 12.0;
-constexpr double body_ridge = 7.0;
-constexpr double tip_ridge = 4.0;
+constexpr double body_ridge = 16.0;
+constexpr double tip_ridge = 8.0;
 constexpr double knob_wrinkle = 0.18;
 
 // Vertices around a ring: every count a multiple of the ridges so that the
