@@ -143,12 +143,16 @@ tracker::Sample make_snare() {
         double body = 0.55 * std::sin(two_pi * 196 * t) * std::exp(-t / 0.035) +
                       0.25 * std::sin(two_pi * 343 * t) * std::exp(-t / 0.02);
         double hands = 0;
-        for (double at : {0.0, 0.009, 0.018}) {
+        for (double at : {0.008, 0.017, 0.026}) {
             if (t >= at) hands += std::exp(-(t - at) / 0.004);
         }
-        if (t >= 0.018) hands += 0.45 * std::exp(-(t - 0.018) / 0.06);
-        x[i] = body + 0.9 * hiss[i] * std::exp(-t / 0.09) + 2.2 * clap[i] * hands;
+        if (t >= 0.026) hands += 0.6 * std::exp(-(t - 0.026) / 0.1);
+        x[i] = body + 1.4 * hiss[i] * std::exp(-t / 0.16) + 2.0 * clap[i] * hands;
     }
+    // Saturate the clap's spikes: a louder snare for the same peak.
+    double peak = 0;
+    for (double v : x) peak = std::max(peak, std::fabs(v));
+    for (double& v : x) v = std::tanh(2.5 * v / peak);
     fade_tail(x, x.size() / 6);
     return one_shot("snare", x, rate);
 }

@@ -151,7 +151,7 @@ const Section sections[] = {
         .lead = "c6:30 .!H24*15 | d6:30 .!H24*15 | b5:30 .*7 g5:26 .*7 | a5:30 .!H24*9 .!D02*4 ^ . "
                 "| c6:30 .!H24*15 | d6:30 .!H24*15 | e6:30 .*7 b5:26 .*7 | b5:30 .!H24*9 .!D02*4 ^ .",
         .rows = 128,
-        .level = 52,
+        .level = 60,
     },
     {
         .name = "build",  // sixteenths climb to the chorus, the snare rolls into it
@@ -235,7 +235,7 @@ const Song song = {
         "and synthesized by fixedpoint-tools compose.\n",
     .tempo = 125,
     .global_volume = 128,
-    .mix_volume = 70,
+    .mix_volume = 76,
     .sections = sections,
     .section_count = sizeof sections / sizeof sections[0],
     .orders = orders,
@@ -244,16 +244,16 @@ const Song song = {
     .mix =
         {
             // level, channel volume, pan
-            {46, 64, 32},  // kick
-            {60, 64, 30},  // snare
+            {50, 64, 32},  // kick
+            {44, 64, 30},  // snare
             {36, 32, 48},  // hats
             {40, 36, 20},  // crash
-            {48, 48, 32},  // bass
-            {36, 46, 32},  // pad (three voices, spread wide about this pan)
-            {36, 46, 14},  // arp
-            {40, 44, 34},  // lead
-            {0, 40, 10},   // first echo of the lead, on the left (its levels follow the lead's)
-            {0, 40, 56},   // second echo, on the right
+            {48, 32, 32},  // bass
+            {36, 48, 32},  // pad (three voices, spread wide about this pan)
+            {36, 44, 14},  // arp
+            {40, 28, 34},  // lead
+            {0, 28, 10},   // first echo of the lead, on the left (its levels follow the lead's)
+            {0, 28, 56},   // second echo, on the right
         },
     .echo_delay = 3,     // rows
     .echo_percent = 45,  // of the lead's volume
