@@ -322,6 +322,38 @@ Module random_song(Format format, uint32_t seed) {
         for (Sample& s : m.samples) s.pan = static_cast<uint8_t>(64 + pick(128));
         m.instruments = {instrument(1, true), instrument(2, false), instrument(3, true)};
     }
+    if (it && seed % 2 == 0) {  // instrument mode, with random envelopes and new-note actions
+        for (int k = 1; k <= 3; ++k) {
+            tracker::Instrument ins;
+            for (auto& key : ins.keyboard) key.sample = static_cast<uint8_t>(1 + (k + pick(2)) % 3);
+            tracker::Envelope* envelopes[] = {&ins.volume_envelope, &ins.pan_envelope, &ins.pitch_envelope};
+            for (int e = 0; e < 3; ++e) {
+                tracker::Envelope& env = *envelopes[e];
+                env.enabled = pick(2) == 0;
+                const int low = e == 0 ? 0 : -32, high = e == 0 ? 64 : 32;
+                uint16_t tick = 0;
+                for (int n = 2 + pick(4); n > 0; --n) {
+                    env.points.push_back({tick, static_cast<int8_t>(low + pick(high - low + 1))});
+                    tick = static_cast<uint16_t>(tick + 1 + pick(20));
+                }
+                if (pick(2)) {
+                    env.sustain = true;
+                    env.sustain_point = static_cast<uint8_t>(pick(2));
+                    env.sustain_end = static_cast<uint8_t>(env.sustain_point + pick(2));
+                }
+            }
+            ins.pitch_envelope.filter = pick(2) == 0;
+            ins.filter_used = pick(2) == 0;
+            ins.filter_cutoff = static_cast<uint8_t>(40 + pick(88));
+            ins.filter_resonance = static_cast<uint8_t>(pick(64));
+            ins.fadeout = static_cast<uint16_t>(pick(257));
+            ins.new_note_action = static_cast<uint8_t>(pick(4));
+            ins.duplicate_check = static_cast<uint8_t>(pick(4));
+            ins.duplicate_action = static_cast<uint8_t>(pick(3));
+            ins.global_volume = static_cast<uint8_t>(64 + pick(65));
+            m.instruments.push_back(ins);
+        }
+    }
     const char* it_effects = "ADEFGHIJKLMNOPQRSTUVWXYZ";  // no B, C: the song must end
     const char* xm_effects = "0123456789ACEFGHKLPRTX";
     const char* it_volume = "vpabcdefgh";
