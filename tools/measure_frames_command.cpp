@@ -5,6 +5,7 @@
 // how many frames have more than half the banana at the ambient level.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -27,14 +28,6 @@ constexpr int sample_rate = 44100;
 constexpr int frames_per_tick = sample_rate / 70;  // exactly 630
 constexpr double flat_goal = 25.0;                 // median percent of pixels near the brightest, at most
 constexpr double dark_goal = 20.0;                 // percent of frames mostly at ambient, at most
-
-int usage() {
-    std::fputs(
-        "usage: fixedpoint-tools measure-frames [--data DIR] --song FILE [--every N] [--csv FILE] "
-        "[--check]\n",
-        stderr);
-    return 2;
-}
 
 struct FrameShade {
     int32_t tick;
@@ -93,13 +86,12 @@ int run_measure_frames(int argc, char** argv) {
         else if (a == "--check")
             check = true;
         else
-            return usage();
+            return usage_error;
     }
-    if (song_path.empty() || every < 1 || every > 7000) return usage();
+    if (song_path.empty() || every < 1 || every > 7000) return usage_error;
 
     std::ifstream in(song_path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) bytes.clear();
     std::unique_ptr<openmpt::module> song;
     try {
         song = std::make_unique<openmpt::module>(bytes);

@@ -10,10 +10,7 @@
 #include "tools/subcommands.h"
 
 int run_song_times(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: fixedpoint-tools song-times FILE\n", stderr);
-        return 2;
-    }
+    if (argc != 2) return usage_error;
     std::ifstream in(argv[1], std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
