@@ -13,9 +13,12 @@
 // - The two echo channels repeat the lead `echo_delay` and twice that rows
 //   later, one on each side, and fall silent on any row where they would lie
 //   a semitone from the lead, the pad or the bass.
-// - Tonal channels still sounding on a section's last row are cut there,
-//   except the pad's voices when the next section in the order list strikes
-//   its pad on its first row.
+// - Tonal channels still sounding on a section's last row are released there
+//   (a note-off), except the pad's voices when the next section in the order
+//   list strikes its pad on its first row, and a note struck on that row.
+// - The module plays in IT instrument mode: instrument k is
+//   make_song_instruments()'s, playing sample k. A bass note struck with the
+//   kick is played softer (a sidechain's ducking).
 // - Notes are MIDI numbers (60 = c4 = the tracker's C-5). The result depends
 //   on the song alone: every run gives the same module.
 #pragma once

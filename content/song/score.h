@@ -25,8 +25,8 @@
 //   and any token (also '.') in "!Xyy", an effect as the tracker writes it
 //   (letter, two hex digits: "a5!H46" vibrato, ".!D04" a volume slide).
 // - A section's `level` (percent) scales every volume in it: the song's
-//   dynamics. Held notes end with their section (a cut on its last row) unless
-//   the next section takes them over (the pad, when it strikes at once).
+//   dynamics. Held notes end with their section (a note-off on its last row)
+//   unless the next section takes them over (the pad, when it strikes at once).
 // - The song's data is static and read-only; nothing here allocates.
 #pragma once
 
