@@ -1,7 +1,7 @@
 // The banana: a five-ridged tube bent along an arc, with a cut stalk at one
 // end and a small wrinkled blossom knob behind a pinched neck at the other.
 // One closed mesh, wound so that the outside faces out, with area-weighted
-// unit vertex normals computed from the final integer positions.
+// half-length vertex normals computed from the final integer positions.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,6 +19,11 @@ constexpr double bend = 1.55;          // radians the spine turns from stalk to 
 constexpr double body_radius = 0.115;  // of the spine's length
 constexpr int ridges = 5;              // the soft edges running along a banana
 constexpr double half_extent = 512.0;  // integer model units of the longest half-axis
+// The lighting is (light . normal) >> 7 with the light 65534 to 131068 long:
+// unit normals would light everything within 60-75 degrees of the light fully.
+// At half length the light from overhead spans the whole range (at most 255,
+// the loader's truncation only shortens) and the shading stays soft.
+constexpr double normal_length = 0.5;
 
 // The radius along the spine (u = 0 at the stalk's cut, 1 at the tip).
 constexpr double stalk_crown = 0.36;  // the cut end flares a little
@@ -34,8 +39,8 @@ constexpr double knob_radius = 0.27;
 // How sharp the ridges are: the cross-section is a pentagon with its corners
 // rounded off, softer for smaller values (2 is a circle).
 constexpr double stalk_ridge = 12.0;
-constexpr double body_ridge = 7.0;
-constexpr double tip_ridge = 4.0;
+constexpr double body_ridge = 16.0;
+constexpr double tip_ridge = 8.0;
 constexpr double knob_wrinkle = 0.18;
 
 // Vertices around a ring: every count a multiple of the ridges so that the
@@ -244,8 +249,9 @@ SceneFile make_banana_scene() {
         const double length = std::sqrt(dot(normals[v], normals[v]));
         if (length == 0.0) throw std::runtime_error("a banana vertex has no surface around it");
         mesh.positions.push_back({float(points[v][0]), float(points[v][1]), float(points[v][2])});
+        const double scale = normal_length / length;
         mesh.normals.push_back(
-            {float(normals[v][0] / length), float(normals[v][1] / length), float(normals[v][2] / length)});
+            {float(normals[v][0] * scale), float(normals[v][1] * scale), float(normals[v][2] * scale)});
     }
     mesh.faces = m.faces;
 

@@ -20,6 +20,11 @@ const Subcommand subcommands[] = {
      "frame [--data DIR] --tick N --position P --start-tick M [--icon SIZE] --out FILE.{png,ppm,bin}",
      "Writes the frame the demo shows at these clocks (P: the music's order in the low 16 bits, its row in "
      "the high 16), without display or sound; --icon writes the frame's centre square at SIZE x SIZE."},
+    {"measure-frames", run_measure_frames,
+     "measure-frames [--data DIR] --song FILE [--every N] [--csv FILE] [--check]",
+     "Plays the song once and reports how the banana's shading spreads in frames every N ticks (default 7); "
+     "--check fails when it misses its goals."},
+    {"song-times", run_song_times, "song-times FILE", "Prints when each order of a module starts."},
     {"banana", run_banana, "banana OUT.3dr", "Writes the demo's banana scene."},
     {"title", run_title, "title [--fonts DIR] OUT.raw", "Writes the title picture, set in the DejaVu fonts."},
     {"scroller", run_scroller, "scroller [--fonts DIR] OUT.raw",

@@ -27,3 +27,9 @@ int run_raw(int argc, char** argv);
 int run_png(int argc, char** argv);
 int run_scene(int argc, char** argv);
 int run_scene_info(int argc, char** argv);
+
+// measure_frames_command.cpp, song_times_command.cpp: measuring the demo as an
+// audience would: the banana's shading over one pass of the song, and when
+// each order of the song starts.
+int run_measure_frames(int argc, char** argv);
+int run_song_times(int argc, char** argv);

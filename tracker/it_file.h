@@ -1,12 +1,15 @@
 // IT files: writing a Module as an IT file and reading one back.
 //
 // Contract:
-// - write_it writes IT sample mode with uncompressed signed PCM. It refuses a
+// - write_it writes IT sample mode, or instrument mode when the module has
+//   instruments, with uncompressed signed PCM. It refuses a
 //   module that check_module refuses, or one that is not IT. Results are "" on
 //   success, else one line saying why; `out` is then unspecified.
-// - read_it reads IT files in sample mode with uncompressed mono samples (what
-//   write_it writes and what most trackers write without compression); it
-//   refuses instrument mode, compressed and stereo samples. It never reads
+// - read_it reads IT files in sample or instrument mode with uncompressed mono
+//   samples (what write_it writes and what most trackers write without
+//   compression); it refuses compressed and stereo samples, the old (before
+//   2.00) instrument format, and instruments with pitch-pan separation or
+//   random volume or pan, which the model does not hold. It never reads
 //   outside the given bytes, whatever they hold.
 // - The order list is stored with a closing "---" order, which read_it drops
 //   again, so write/read round-trips the model.

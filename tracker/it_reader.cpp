@@ -1,4 +1,4 @@
-// Reads an IT file (sample mode, uncompressed mono samples) into a Module.
+// Reads an IT file (sample or instrument mode, uncompressed mono samples) into a Module.
 #include <algorithm>
 
 #include "tracker/bytes.h"
@@ -59,6 +59,65 @@ std::string read_sample(ByteReader& r, Sample& s) {
         }
     }
     if (data.failed) return "sample data outside the file";
+    return "";
+}
+
+void read_envelope(ByteReader& r, Envelope& e) {
+    uint32_t flags = r.u8();
+    uint32_t count = r.u8();
+    e.loop_start = static_cast<uint8_t>(r.u8());
+    e.loop_end = static_cast<uint8_t>(r.u8());
+    e.sustain_point = static_cast<uint8_t>(r.u8());
+    e.sustain_end = static_cast<uint8_t>(r.u8());
+    e.enabled = (flags & 1) != 0;
+    e.loop = (flags & 2) != 0;
+    e.sustain = (flags & 4) != 0;
+    e.filter = (flags & 0x80) != 0;
+    e.points.resize(std::min<uint32_t>(count, 25));
+    for (uint32_t i = 0; i < 25; ++i) {
+        EnvelopePoint p;
+        p.value = static_cast<int8_t>(static_cast<uint8_t>(r.u8()));
+        p.tick = static_cast<uint16_t>(r.u16());
+        if (i < e.points.size()) e.points[i] = p;
+    }
+    r.skip(1);
+    if (!e.loop) e.loop_start = e.loop_end = 0;
+    if (!e.sustain) e.sustain_point = e.sustain_end = 0;
+}
+
+std::string read_instrument(ByteReader& r, Instrument& ins) {
+    if (r.u32() != 0x49504D49) return "instrument header without IMPI";  // "IMPI"
+    r.skip(13);
+    ins.new_note_action = static_cast<uint8_t>(r.u8());
+    ins.duplicate_check = static_cast<uint8_t>(r.u8());
+    ins.duplicate_action = static_cast<uint8_t>(r.u8());
+    ins.fadeout = static_cast<uint16_t>(r.u16());
+    uint32_t pitch_pan_separation = r.u8();
+    r.skip(1);
+    ins.global_volume = static_cast<uint8_t>(r.u8());
+    uint32_t pan = r.u8();
+    ins.has_pan = (pan & 0x80) == 0;
+    ins.pan = static_cast<uint8_t>(pan & 0x7F);
+    uint32_t random_volume = r.u8(), random_pan = r.u8();
+    r.skip(4);
+    ins.name = r.text(26);
+    uint32_t cutoff = r.u8(), resonance = r.u8();
+    ins.filter_used = (cutoff & 0x80) != 0;
+    ins.filter_cutoff = static_cast<uint8_t>(cutoff & 0x7F);
+    ins.filter_resonance = static_cast<uint8_t>(resonance & 0x7F);
+    if ((cutoff & 0x80) != (resonance & 0x80))
+        return "an instrument filter with cutoff or resonance alone is not read";
+    r.skip(4);
+    for (KeyboardEntry& k : ins.keyboard) {
+        k.note = static_cast<uint8_t>(r.u8());
+        k.sample = static_cast<uint8_t>(r.u8());
+    }
+    read_envelope(r, ins.volume_envelope);
+    read_envelope(r, ins.pan_envelope);
+    read_envelope(r, ins.pitch_envelope);
+    if (r.failed) return "truncated instrument header";
+    if (pitch_pan_separation != 0 || random_volume != 0 || random_pan != 0)
+        return "pitch-pan separation and random volume or pan are not read";
     return "";
 }
 
@@ -160,15 +219,16 @@ std::string read_it(const uint8_t* data, size_t size, Module& out) {
         if (!(pan & 0x80)) enabled_channels = c + 1;
     }
     for (int c = 0; c < 64; ++c) m.channel_volume[c] = static_cast<uint8_t>(r.u8());
-    if (flags & 4) return "IT instrument mode is not read";
+    if ((flags & 4) && m.compatible_with < 0x200) return "the old IT instrument format is not read";
     m.linear_slides = (flags & 8) != 0;
     m.old_effects = (flags & 16) != 0;
     m.compatible_gxx = (flags & 32) != 0;
-    if (samples > 99 || patterns > 200 || orders > 257) return "too many samples, patterns or orders";
+    if (samples > 99 || patterns > 200 || orders > 257 || instruments > 99)
+        return "too many instruments, samples, patterns or orders";
     for (uint32_t i = 0; i < orders; ++i) m.orders.push_back(static_cast<uint16_t>(r.u8()));
     if (!m.orders.empty() && m.orders.back() == order_end) m.orders.pop_back();
-    r.skip(4 * instruments);
-    std::vector<uint32_t> sample_offsets(samples), pattern_offsets(patterns);
+    std::vector<uint32_t> instrument_offsets(instruments), sample_offsets(samples), pattern_offsets(patterns);
+    for (uint32_t& o : instrument_offsets) o = r.u32();
     for (uint32_t& o : sample_offsets) o = r.u32();
     for (uint32_t& o : pattern_offsets) o = r.u32();
     if (r.failed) return "truncated IT header";
@@ -178,6 +238,14 @@ std::string read_it(const uint8_t* data, size_t size, Module& out) {
         t.seek(message_offset);
         m.message = t.text(message_length);
         if (t.failed) return "song message outside the file";
+    }
+    if (!(flags & 4)) instrument_offsets.clear();  // sample mode: instruments are ignored
+    m.instruments.resize(instrument_offsets.size());
+    for (uint32_t i = 0; i < m.instruments.size(); ++i) {
+        ByteReader s{data, size};
+        s.seek(instrument_offsets[i]);
+        std::string problem = read_instrument(s, m.instruments[i]);
+        if (!problem.empty()) return problem;
     }
     m.samples.resize(samples);
     for (uint32_t i = 0; i < samples; ++i) {

@@ -1,4 +1,5 @@
-// Writes a Module as an IT file (sample mode, uncompressed PCM).
+// Writes a Module as an IT file (sample or instrument mode, uncompressed PCM).
+#include <algorithm>
 #include <cstring>
 
 #include "tracker/bytes.h"
@@ -47,6 +48,58 @@ void write_sample_header(ByteWriter& w, const Sample& s, uint32_t data_offset) {
     w.u8(s.vibrato_depth);
     w.u8(s.vibrato_rate);
     w.u8(s.vibrato_type);
+}
+
+// IT envelope flags: 1 on, 2 loop, 4 sustain loop, 0x80 the filter.
+void write_envelope(ByteWriter& w, const Envelope& e) {
+    uint8_t flags = (e.enabled ? 1 : 0) | (e.loop ? 2 : 0) | (e.sustain ? 4 : 0) | (e.filter ? 0x80 : 0);
+    w.u8(flags);
+    w.u8(static_cast<uint32_t>(e.points.size()));
+    w.u8(e.loop_start);
+    w.u8(e.loop_end);
+    w.u8(e.sustain_point);
+    w.u8(e.sustain_end);
+    for (size_t i = 0; i < 25; ++i) {
+        w.u8(i < e.points.size() ? static_cast<uint8_t>(e.points[i].value) : 0);
+        w.u16(i < e.points.size() ? e.points[i].tick : 0);
+    }
+    w.u8(0);
+}
+
+void write_instrument(ByteWriter& w, const Instrument& ins) {
+    w.text("IMPI", 4);
+    w.text("", 12);
+    w.u8(0);
+    w.u8(ins.new_note_action);
+    w.u8(ins.duplicate_check);
+    w.u8(ins.duplicate_action);
+    w.u16(ins.fadeout);
+    w.u8(0);   // pitch-pan separation
+    w.u8(60);  // pitch-pan centre: C-5
+    w.u8(ins.global_volume);
+    w.u8(ins.pan | (ins.has_pan ? 0 : 0x80));
+    w.u8(0);  // random volume
+    w.u8(0);  // random pan
+    w.u16(0x0214);
+    uint32_t samples = 0;
+    for (const KeyboardEntry& k : ins.keyboard) samples = std::max<uint32_t>(samples, k.sample);
+    w.u8(samples);
+    w.u8(0);
+    w.text(ins.name, 25);
+    w.u8(0);
+    w.u8(ins.filter_cutoff | (ins.filter_used ? 0x80 : 0));
+    w.u8(ins.filter_resonance | (ins.filter_used ? 0x80 : 0));
+    w.u8(0);        // MIDI channel
+    w.u8(0xFF);     // MIDI program: none
+    w.u16(0xFFFF);  // MIDI bank: none
+    for (const KeyboardEntry& k : ins.keyboard) {
+        w.u8(k.note);
+        w.u8(k.sample);
+    }
+    write_envelope(w, ins.volume_envelope);
+    write_envelope(w, ins.pan_envelope);
+    write_envelope(w, ins.pitch_envelope);
+    w.zeros(4);
 }
 
 bool empty_cell(const Cell& c) { return c == Cell{}; }
@@ -140,6 +193,7 @@ std::string write_it(const Module& m, std::vector<uint8_t>& out) {
     out.clear();
     ByteWriter w{out};
     size_t orders = m.orders.size() + 1;
+    size_t instruments = m.instruments.size();
     size_t samples = m.samples.size();
     size_t patterns = m.patterns.size();
 
@@ -149,7 +203,7 @@ std::string write_it(const Module& m, std::vector<uint8_t>& out) {
     w.u8(4);   // rows per beat
     w.u8(16);  // rows per measure
     w.u16(static_cast<uint32_t>(orders));
-    w.u16(0);
+    w.u16(static_cast<uint32_t>(instruments));
     w.u16(static_cast<uint32_t>(samples));
     w.u16(static_cast<uint32_t>(patterns));
     w.u16(m.created_with);
@@ -158,6 +212,7 @@ std::string write_it(const Module& m, std::vector<uint8_t>& out) {
     if (m.linear_slides) flags |= 8;
     if (m.old_effects) flags |= 16;
     if (m.compatible_gxx) flags |= 32;
+    if (instruments) flags |= 4;
     w.u16(flags);
     w.u16(m.message.empty() ? 0 : 1);
     w.u8(m.global_volume);
@@ -175,6 +230,8 @@ std::string write_it(const Module& m, std::vector<uint8_t>& out) {
     for (uint16_t o : m.orders) w.u8(o);
     w.u8(order_end);
 
+    size_t instrument_offsets_at = w.size();
+    w.zeros(4 * instruments);
     size_t sample_offsets_at = w.size();
     w.zeros(4 * samples);
     size_t pattern_offsets_at = w.size();
@@ -186,6 +243,10 @@ std::string write_it(const Module& m, std::vector<uint8_t>& out) {
         w.text(m.message, m.message.size() + 1);
     }
 
+    for (size_t i = 0; i < instruments; ++i) {
+        w.put_u32_at(instrument_offsets_at + 4 * i, static_cast<uint32_t>(w.size()));
+        write_instrument(w, m.instruments[i]);
+    }
     std::vector<size_t> header_at(samples);
     for (size_t i = 0; i < samples; ++i) {
         header_at[i] = w.size();

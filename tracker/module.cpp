@@ -3,6 +3,7 @@
 #include "tracker/module.h"
 
 #include <cstring>
+#include <string>
 
 namespace tracker {
 
@@ -39,7 +40,10 @@ std::string check_cell(const Module& m, const Cell& c) {
     bool it = m.format == Format::it;
     if (it) {
         if (c.note > 120 && c.note < note_fade) return "note out of range";
-        if (c.instrument > m.samples.size()) return "cell names a sample that does not exist";
+        if (m.instruments.empty() && c.instrument > m.samples.size())
+            return "cell names a sample that does not exist";
+        if (!m.instruments.empty() && c.instrument > m.instruments.size())
+            return "cell names an instrument that does not exist";
     } else {
         if (c.note > 96 && c.note != note_off) return "note out of range";
         if (c.instrument > m.instruments.size()) return "cell names an instrument that does not exist";
@@ -67,16 +71,45 @@ std::string check_sample(const Module& m, const Sample& s) {
     return "";
 }
 
-std::string check_envelope(const Envelope& e) {
-    if (e.points.size() > 12) return "envelope with more than 12 points";
+// Envelope values lie in [low, high]; IT envelopes start at tick 0 and hold
+// 25 points, XM ones 12.
+std::string check_envelope(const Envelope& e, Format f, int low, int high) {
+    const size_t most = f == Format::it ? 25 : 12;
+    if (e.points.size() > most) return "envelope with more than " + std::to_string(most) + " points";
     if (e.enabled && e.points.empty()) return "enabled envelope without points";
+    if (f == Format::it && !e.points.empty() && e.points[0].tick != 0)
+        return "IT envelope not starting at tick 0";
     for (size_t i = 1; i < e.points.size(); ++i)
         if (e.points[i].tick <= e.points[i - 1].tick) return "envelope ticks must rise";
     for (const EnvelopePoint& p : e.points)
-        if (p.value > 64) return "envelope value out of range";
+        if (p.value < low || p.value > high) return "envelope value out of range";
     size_t n = e.points.size();
     if (e.sustain && e.sustain_point >= n) return "envelope sustain point outside the envelope";
+    if (f == Format::it && e.sustain && (e.sustain_end < e.sustain_point || e.sustain_end >= n))
+        return "envelope sustain loop outside the envelope";
+    if (f == Format::xm && e.sustain_end != 0) return "XM envelopes have a sustain point, not a sustain loop";
     if (e.loop && (e.loop_start > e.loop_end || e.loop_end >= n)) return "envelope loop outside the envelope";
+    if (f == Format::xm && e.filter) return "XM has no filter envelope";
+    return "";
+}
+
+std::string check_it_instrument(const Module& m, const Instrument& ins) {
+    for (const KeyboardEntry& k : ins.keyboard)
+        if (k.note > 119 || k.sample > m.samples.size())
+            return "instrument keyboard outside the notes or samples";
+    std::string e = check_envelope(ins.volume_envelope, Format::it, 0, 64);
+    if (e.empty()) e = check_envelope(ins.pan_envelope, Format::it, -32, 32);
+    if (e.empty()) e = check_envelope(ins.pitch_envelope, Format::it, -32, 32);
+    if (!e.empty()) return e;
+    if (ins.volume_envelope.filter || ins.pan_envelope.filter)
+        return "only the pitch envelope can drive the filter";
+    if (ins.new_note_action > 3 || ins.duplicate_check > 3 || ins.duplicate_action > 2)
+        return "new-note action, duplicate check or duplicate action out of range";
+    if (ins.fadeout > 256 || ins.global_volume > 128 || ins.pan > 64 || ins.filter_cutoff > 127 ||
+        ins.filter_resonance > 127)
+        return "instrument fade-out, volume, pan or filter out of range";
+    for (uint16_t s : ins.sample_map)
+        if (s != 0) return "IT instruments map samples with their keyboard";
     return "";
 }
 
@@ -111,7 +144,11 @@ std::string check_module(const Module& m) {
         if (!e.empty()) return e;
     }
     if (it) {
-        if (!m.instruments.empty()) return "IT modules are written in sample mode, without instruments";
+        if (m.instruments.size() > 99) return "too many instruments";
+        for (const Instrument& ins : m.instruments) {
+            std::string e = check_it_instrument(m, ins);
+            if (!e.empty()) return e;
+        }
         if (m.global_volume > 128 || m.mix_volume > 128 || m.pan_separation > 128)
             return "global volume, mix volume or separation out of range";
         for (int c = 0; c < 64; ++c)
@@ -123,8 +160,9 @@ std::string check_module(const Module& m) {
         for (const Instrument& ins : m.instruments) {
             for (uint16_t s : ins.sample_map)
                 if (s > m.samples.size()) return "instrument names a sample that does not exist";
-            std::string e = check_envelope(ins.volume_envelope);
-            if (e.empty()) e = check_envelope(ins.pan_envelope);
+            std::string e = check_envelope(ins.volume_envelope, Format::xm, 0, 64);
+            if (e.empty()) e = check_envelope(ins.pan_envelope, Format::xm, 0, 64);
+            if (e.empty() && !ins.pitch_envelope.points.empty()) e = "XM instruments have no pitch envelope";
             if (!e.empty()) return e;
         }
         if (!m.message.empty()) return "XM modules have no song message";

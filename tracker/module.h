@@ -10,9 +10,11 @@
 //   for XM and 1..200 for IT.
 // - Samples are mono. An 8-bit sample keeps its frames in -128..127 inside the
 //   int16_t vector. Loops are in frames, end exclusive, end <= length.
-// - IT modules use sample mode: a cell's `instrument` is a 1-based sample
-//   number and `instruments` stays empty. XM modules use instruments; each
-//   instrument's `sample_map` names 1-based module-wide sample numbers.
+// - IT modules without `instruments` use sample mode: a cell's `instrument` is
+//   a 1-based sample number. With instruments (IT instrument mode, at most
+//   99) a cell names a 1-based instrument, whose `keyboard` gives the note
+//   played and the 1-based sample for each note. XM modules use instruments;
+//   each instrument's `sample_map` names 1-based module-wide sample numbers.
 // - No function here allocates anything but the vectors; no global state; any
 //   thread may use its own Module.
 #pragma once
@@ -86,28 +88,55 @@ struct Sample {
 
 struct EnvelopePoint {
     uint16_t tick = 0;
-    uint8_t value = 0;  // 0..64
+    int8_t value = 0;  // volume 0..64; pan XM 0..64, IT -32..32; IT pitch -32..32 (filter 0..64 as -32..32)
 };
 
 struct Envelope {
     bool enabled = false;
     bool sustain = false;
     bool loop = false;
-    uint8_t sustain_point = 0;  // point indices
+    uint8_t sustain_point = 0;  // point indices; IT: the sustain loop's first point
+    uint8_t sustain_end = 0;    // IT: the sustain loop's last point
     uint8_t loop_start = 0;
     uint8_t loop_end = 0;
-    std::vector<EnvelopePoint> points;  // XM: at most 12
+    bool filter = false;                // IT pitch envelope: it moves the filter cutoff instead
+    std::vector<EnvelopePoint> points;  // XM: at most 12, IT: at most 25
 };
 
-// XM instrument.
+// IT keyboard entry: the note a played note sounds as, and its sample.
+struct KeyboardEntry {
+    uint8_t note = 0;    // 0-based IT note, 0..119
+    uint8_t sample = 0;  // 1-based module sample, 0 = none
+};
+
+// XM instrument, or IT instrument (instrument mode). Fields marked XM or IT
+// belong to that format and stay at their defaults in the other.
 struct Instrument {
-    std::string name;                       // 22 characters are kept
-    std::array<uint16_t, 96> sample_map{};  // per XM note 1..96: 1-based module sample, 0 = none
+    std::string name;                       // IT 25, XM 22 characters are kept
+    std::array<uint16_t, 96> sample_map{};  // XM: per note 1..96, 1-based module sample, 0 = none
+    std::array<KeyboardEntry, 120> keyboard = plain_keyboard();  // IT: per 0-based note
     Envelope volume_envelope;
     Envelope pan_envelope;
-    uint16_t fadeout = 0;
-    // auto-vibrato: waveform, sweep, depth, rate
+    Envelope pitch_envelope;  // IT
+    uint16_t fadeout = 0;     // XM 0..4095, IT 0..256 (as the files store them)
+    // XM auto-vibrato: waveform, sweep, depth, rate
     uint8_t vibrato_type = 0, vibrato_sweep = 0, vibrato_depth = 0, vibrato_rate = 0;
+    uint8_t new_note_action = 0;   // IT: 0 cut, 1 continue, 2 note off, 3 note fade
+    uint8_t duplicate_check = 0;   // IT: 0 off, 1 note, 2 sample, 3 instrument
+    uint8_t duplicate_action = 0;  // IT: 0 cut, 1 note off, 2 note fade
+    uint8_t global_volume = 128;   // IT 0..128
+    bool has_pan = false;          // IT: the instrument sets the pan
+    uint8_t pan = 32;              // IT 0..64
+    uint8_t filter_cutoff = 0;     // IT 0..127, used when filter_used
+    uint8_t filter_resonance = 0;  // IT 0..127
+    bool filter_used = false;
+
+    // Every note plays as itself, with no sample.
+    static constexpr std::array<KeyboardEntry, 120> plain_keyboard() {
+        std::array<KeyboardEntry, 120> k{};
+        for (int n = 0; n < 120; ++n) k[n].note = static_cast<uint8_t>(n);
+        return k;
+    }
 };
 
 constexpr uint16_t order_skip = 254;  // IT "+++"
@@ -137,7 +166,7 @@ struct Module {
     uint16_t restart_position = 0;  // XM
     std::vector<Pattern> patterns;
     std::vector<Sample> samples;
-    std::vector<Instrument> instruments;  // XM only
+    std::vector<Instrument> instruments;  // XM; IT in instrument mode
 
     static constexpr std::array<uint8_t, 64> filled(uint8_t v) {
         std::array<uint8_t, 64> a{};

@@ -11,8 +11,10 @@ namespace music {
 
 namespace {
 
+constexpr int duck_percent = 70;  // of a bass note's volume where the kick strikes with it
+
 // Splits on whitespace, dropping the '|' bar marks; "TOKEN*N" stands for N
-// copies of TOKEN (N up to the section's rows).
+// copies of TOKEN (N up to the longest section's rows).
 std::vector<std::string> tokens_of(const char* text) {
     std::vector<std::string> out;
     if (!text) return out;
@@ -24,7 +26,7 @@ std::vector<std::string> tokens_of(const char* text) {
             int copies = 1;
             if (star != std::string::npos && star > 0 && star + 1 < word.size() && star + 3 >= word.size() &&
                 word.find_first_not_of("0123456789", star + 1) == std::string::npos) {
-                copies = std::min(std::atoi(word.c_str() + star + 1), section_rows);
+                copies = std::min(std::atoi(word.c_str() + star + 1), max_section_rows);
                 word.resize(star);
             }
             if (!word.empty()) out.insert(out.end(), copies, word);
@@ -56,11 +58,19 @@ int step_volume(char c, int level) {
     if (c == 'x' || c == 'o') return level;
     if (c == 'X' || c == 'O') return 64;
     if (c >= '1' && c <= '9') return ((c - '0') * 64 + 4) / 9;
+    if (c == 'r' || c == 'R') return level;
+    return -1;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
 struct Reader {
     const Section& section;
+    int rows;
     std::string error;
 
     bool fail(const char* track, const std::string& what) {
@@ -101,12 +111,28 @@ bool read_melody(Reader& r, const char* track, const char* text, const std::vect
                  int level, int sample, std::vector<Event>& out) {
     std::vector<std::string> tokens = tokens_of(text);
     if (tokens.empty()) return true;
-    if (section_rows % tokens.size() != 0)
+    if (r.rows % tokens.size() != 0)
         return r.fail(track, std::to_string(tokens.size()) + " rows do not divide the section");
-    for (int row = 0; row < section_rows; ++row) {
+    for (int row = 0; row < r.rows; ++row) {
         std::string token = tokens[row % tokens.size()];
         if (token == ".") continue;
         Event e{row, silence, level, sample};
+        size_t bang = token.find('!');
+        if (bang != std::string::npos) {
+            const std::string effect = token.substr(bang + 1);
+            const int high = effect.size() == 3 ? hex_digit(effect[1]) : -1;
+            const int low = effect.size() == 3 ? hex_digit(effect[2]) : -1;
+            if (high < 0 || low < 0 || effect[0] < 'A' || effect[0] > 'Z')
+                return r.fail(track, "bad effect in \"" + token + "\"");
+            e.effect = effect[0];
+            e.param = static_cast<uint8_t>(high * 16 + low);
+            token = token.substr(0, bang);
+            if (token == ".") {
+                e.note = effect_only;
+                out.push_back(e);
+                continue;
+            }
+        }
         size_t colon = token.find(':');
         if (colon != std::string::npos) {
             std::string digits = token.substr(colon + 1);
@@ -132,16 +158,18 @@ bool read_drums(Reader& r, const char* track, const char* text, int level, int s
                 std::vector<Event>& out) {
     std::string steps = steps_of(text);
     if (steps.empty()) return true;
-    if (section_rows % steps.size() != 0)
+    if (r.rows % steps.size() != 0)
         return r.fail(track, std::to_string(steps.size()) + " steps do not divide the section");
-    for (int row = 0; row < section_rows; ++row) {
+    for (int row = 0; row < r.rows; ++row) {
         char c = steps[row % steps.size()];
         if (c == '.') continue;
         bool open = c == 'o' || c == 'O';
         if (open && !open_sample) return r.fail(track, std::string("no open sound: '") + c + "'");
         int volume = step_volume(c, level);
         if (volume < 0) return r.fail(track, std::string("cannot read '") + c + "'");
-        out.push_back({row, 60, volume, open ? open_sample : sample});
+        Event e{row, 60, volume, open ? open_sample : sample};
+        if (c == 'r' || c == 'R') e.effect = 'Q', e.param = c == 'r' ? 0x03 : 0x02;
+        out.push_back(e);
     }
     return true;
 }
@@ -182,12 +210,12 @@ bool read_pad(Reader& r, const Song& song, const char* text, const std::vector<C
               std::vector<Event>* voices) {
     std::string steps = steps_of(text);
     if (steps.empty()) return true;
-    if (section_rows % steps.size() != 0)
+    if (r.rows % steps.size() != 0)
         return r.fail("pad", std::to_string(steps.size()) + " steps do not divide the section");
     int middle = (song.pad_low + song.pad_high) / 2;
     std::array<int, 3> held = {middle - 5, middle, middle + 4};
     std::array<int, 3> volume = {-1, -1, -1};  // -1: the voice is silent
-    for (int row = 0; row < section_rows; ++row) {
+    for (int row = 0; row < r.rows; ++row) {
         char c = steps[row % steps.size()];
         if (c == '.') continue;
         if (c == '^') {
@@ -198,7 +226,8 @@ bool read_pad(Reader& r, const Song& song, const char* text, const std::vector<C
             continue;
         }
         int level = step_volume(c, song.mix[pad_track].level);
-        if (level < 0 || c == 'o' || c == 'O') return r.fail("pad", std::string("cannot read '") + c + "'");
+        if (level < 0 || c == 'o' || c == 'O' || c == 'r' || c == 'R')
+            return r.fail("pad", std::string("cannot read '") + c + "'");
         if (c == 'X') level = song.mix[pad_track].level;
         std::array<int, 3> next = voice_chord(chords[row], held, song.pad_low, song.pad_high);
         for (int v = 0; v < 3; ++v) {
@@ -215,12 +244,13 @@ bool read_pad(Reader& r, const Song& song, const char* text, const std::vector<C
 
 bool read_chords(Reader& r, const char* text, std::vector<Chord>& out) {
     std::vector<std::string> names = tokens_of(text);
-    if (names.empty() || names.size() > section_rows) return r.fail("chords", "need 1 to 64 chords");
+    if (names.empty() || names.size() > static_cast<size_t>(r.rows))
+        return r.fail("chords", "need 1 to " + std::to_string(r.rows) + " chords");
     std::vector<Chord> chords(names.size());
     for (size_t i = 0; i < names.size(); ++i)
         if (!parse_chord(names[i], chords[i])) return r.fail("chords", "cannot read \"" + names[i] + "\"");
     out.clear();
-    for (int row = 0; row < section_rows; ++row) out.push_back(chords[row * names.size() / section_rows]);
+    for (int row = 0; row < r.rows; ++row) out.push_back(chords[row * names.size() / r.rows]);
     return true;
 }
 
@@ -229,7 +259,7 @@ int sounding_at(const std::vector<Event>& events, int row) {
     int note = silence;
     for (const Event& e : events) {
         if (e.row > row) break;
-        if (e.note != volume_only) note = e.note;
+        if (e.note >= silence) note = e.note;
     }
     return note;
 }
@@ -239,25 +269,30 @@ bool semitone_apart(int a, int b) {
     return interval == 1 || interval == 11;
 }
 
-// The lead again, echo_delay rows later and quieter. An echo note that would
-// sound a semitone (or a major seventh) from the lead, the pad or the bass is
-// stopped on that row: a delay line would smear the chord change.
-std::vector<Event> echo_of(const Song& song, const std::vector<std::vector<Event>>& channels) {
+// The lead again, `delay` rows later and at `percent` of its volume. An echo
+// note that would sound a semitone (or a major seventh) from the lead, the pad
+// or the bass is stopped on that row: a delay line would smear the chord
+// change. The lead's effects stay with the lead.
+std::vector<Event> echo_of(const std::vector<std::vector<Event>>& channels, int rows, int delay,
+                           int percent) {
     const std::vector<Event>& lead = channels[lead_channel];
     std::vector<Event> delayed;
     for (Event e : lead) {
-        e.row += song.echo_delay;
-        if (e.row >= section_rows) break;
-        e.volume = e.volume * song.echo_percent / 100;
+        if (e.note == effect_only) continue;
+        e.row += delay;
+        if (e.row >= rows) break;
+        e.volume = e.volume * percent / 100;
+        e.effect = 0;
+        e.param = 0;
         delayed.push_back(e);
     }
     std::vector<Event> out;
     int note = silence;
     size_t next = 0;
-    for (int row = 0; row < section_rows; ++row) {
+    for (int row = 0; row < rows; ++row) {
         bool struck = next < delayed.size() && delayed[next].row == row;
         Event e = struck ? delayed[next++] : Event{row, silence, 0, 0};
-        int heard = struck && e.note != volume_only ? e.note : note;
+        int heard = struck && e.note >= silence ? e.note : note;
         bool clash = false;
         for (int c : {bass_channel, pad_channel, pad_channel + 1, pad_channel + 2, lead_channel}) {
             int other = sounding_at(channels[c], row);
@@ -268,18 +303,50 @@ std::vector<Event> echo_of(const Song& song, const std::vector<std::vector<Event
             note = silence;
         } else if (struck) {
             out.push_back(e);
-            if (e.note != volume_only) note = e.note;
+            if (e.note >= silence) note = e.note;
         }
     }
     return out;
 }
 
+// Ends on the section's last row whatever the channel still holds there.
+void end_held_note(std::vector<Event>& events, int rows) {
+    if (sounding_at(events, rows - 1) < 0) return;
+    if (!events.empty() && events.back().row == rows - 1) {
+        Event& last = events.back();
+        if (last.note >= 0) return;  // a note struck on the last row rings into the next section
+        last = {rows - 1, silence, 0, 0};
+        return;
+    }
+    events.push_back({rows - 1, silence, 0, 0});
+}
+
+// The bass gives way where the kick strikes, as a sidechain would: the two
+// share the low end, and their attacks together would make the song's peaks.
+void duck_under_kick(std::vector<std::vector<Event>>& channels) {
+    const std::vector<Event>& kicks = channels[kick_channel];
+    for (Event& e : channels[bass_channel]) {
+        if (e.note < 0) continue;
+        for (const Event& k : kicks)
+            if (k.row == e.row) e.volume = e.volume * duck_percent / 100;
+    }
+}
+
+// The section's level applied to every volume, rounded to the nearest step.
+void scale_volumes(std::vector<std::vector<Event>>& channels, int level) {
+    for (std::vector<Event>& events : channels)
+        for (Event& e : events) e.volume = std::clamp((e.volume * level + 50) / 100, 0, 64);
+}
+
 tracker::Cell cell_of(const Event& e) {
     tracker::Cell c;
+    c.effect = e.effect;
+    c.param = e.param;
     if (e.note == silence) {
-        c.note = tracker::note_cut;
+        c.note = tracker::note_off;  // the instrument's release
         return c;
     }
+    if (e.note == effect_only) return c;
     c.volume_command = 'v';
     c.volume_value = static_cast<uint8_t>(e.volume);
     if (e.note >= 0) {
@@ -339,8 +406,13 @@ std::string perform(const Song& song, std::vector<SectionPlay>& out) {
     out.assign(song.section_count, {});
     for (int s = 0; s < song.section_count; ++s) {
         const Section& section = song.sections[s];
-        Reader r{section, ""};
+        Reader r{section, section.rows, ""};
+        if (section.rows < 1 || section.rows > max_section_rows)
+            return r.fail("rows", "outside 1.." + std::to_string(max_section_rows)), r.error;
+        if (section.level < 0 || section.level > 200)
+            return r.fail("level", "outside 0..200 percent"), r.error;
         SectionPlay& play = out[s];
+        play.rows = section.rows;
         play.channels.assign(channel_count, {});
         std::vector<std::vector<Event>>& ch = play.channels;
         const TrackMix* mix = song.mix;
@@ -358,10 +430,38 @@ std::string perform(const Song& song, std::vector<SectionPlay>& out) {
             !read_melody(r, "lead", section.lead, play.chord, song.arp_low + 12, mix[lead_track].level, lead,
                          ch[lead_channel]))
             return r.error;
-        ch[echo_channel] = echo_of(song, ch);
+        ch[echo_channel] = echo_of(ch, play.rows, song.echo_delay, song.echo_percent);
+        ch[echo_right_channel] =
+            echo_of(ch, play.rows, 2 * song.echo_delay, song.echo_percent * song.echo_percent / 100);
+        duck_under_kick(ch);
+        scale_volumes(ch, section.level);
     }
     return "";
 }
+
+namespace {
+
+// Whether the section after order `o` strikes its pad on its first row.
+bool next_pad_strikes_at_once(const Song& song, const std::vector<SectionPlay>& plays, int o) {
+    int next = o + 1 < song.order_count ? o + 1 : song.restart_order;
+    const SectionPlay& play = plays[song.orders[next]];
+    for (int v = 0; v < 3; ++v) {
+        const std::vector<Event>& voice = play.channels[pad_channel + v];
+        if (voice.empty() || voice.front().row != 0) return false;
+    }
+    return true;
+}
+
+// The cell on the pattern's last row where the loop's jump can go: the first
+// channel from the right without an effect there.
+tracker::Cell* free_effect_cell(tracker::Pattern& p) {
+    std::vector<tracker::Cell>& row = p.rows.back();
+    for (size_t c = row.size(); c-- > 0;)
+        if (row[c].effect == 0) return &row[c];
+    return nullptr;
+}
+
+}  // namespace
 
 std::string arrange(const Song& song, tracker::Module& out) {
     std::string problem = check_song_numbers(song);
@@ -373,6 +473,8 @@ std::string arrange(const Song& song, tracker::Module& out) {
     for (int o = 0; o < song.order_count; ++o)
         if (song.orders[o] < 0 || song.orders[o] >= song.section_count)
             return "order " + std::to_string(o) + " names no section";
+    if (song.restart_order < 0 || song.restart_order >= song.order_count)
+        return "the restart order is outside the order list";
 
     tracker::Module m;
     m.format = tracker::Format::it;
@@ -389,27 +491,43 @@ std::string arrange(const Song& song, tracker::Module& out) {
         m.channel_volume[c] = static_cast<uint8_t>(mix.channel_volume);
         m.channel_pan[c] = clamp_pan(mix.pan);
     }
-    m.channel_pan[pad_channel] = clamp_pan(song.mix[pad_track].pan - 14);  // spread the pad's voices
-    m.channel_pan[pad_channel + 2] = clamp_pan(song.mix[pad_track].pan + 14);
+    m.channel_pan[pad_channel] = clamp_pan(song.mix[pad_track].pan - 24);  // spread the pad's voices wide
+    m.channel_pan[pad_channel + 2] = clamp_pan(song.mix[pad_track].pan + 24);
     m.samples = make_instruments();
+    m.instruments = make_song_instruments();
+
+    // Held notes end with their section, in the order the song plays them.
+    std::vector<bool> ended(plays.size(), false);
+    for (int o = 0; o < song.order_count; ++o) {
+        const int s = song.orders[o];
+        if (ended[s]) continue;
+        ended[s] = true;
+        SectionPlay& play = plays[s];
+        const bool keep_pad = next_pad_strikes_at_once(song, plays, o);
+        for (int c : {bass_channel, arp_channel, lead_channel, echo_channel, echo_right_channel})
+            end_held_note(play.channels[c], play.rows);
+        if (!keep_pad)
+            for (int v = 0; v < 3; ++v) end_held_note(play.channels[pad_channel + v], play.rows);
+    }
 
     for (const SectionPlay& play : plays) {
-        tracker::Pattern p = tracker::empty_pattern(section_rows, channel_count);
+        tracker::Pattern p = tracker::empty_pattern(play.rows, channel_count);
         for (int c = 0; c < channel_count; ++c)
             for (const Event& e : play.channels[c]) p.rows[e.row][c] = cell_of(e);
         m.patterns.push_back(p);
     }
     m.orders.assign(song.orders, song.orders + song.order_count);
 
-    // Loop: the last order's pattern jumps back to the first order.
+    // Loop: the last order's pattern jumps to the restart order.
     uint16_t& last = m.orders.back();
     if (std::count(m.orders.begin(), m.orders.end(), last) > 1) {
         m.patterns.push_back(m.patterns[last]);
         last = static_cast<uint16_t>(m.patterns.size() - 1);
     }
-    tracker::Cell& jump = m.patterns[last].rows[section_rows - 1][echo_channel];
-    jump.effect = 'B';
-    jump.param = 0;
+    tracker::Cell* jump = free_effect_cell(m.patterns[last]);
+    if (!jump) return "the last section's last row has no channel free for the loop's jump";
+    jump->effect = 'B';
+    jump->param = static_cast<uint8_t>(song.restart_order);
     out = std::move(m);
     return "";
 }

@@ -91,36 +91,68 @@ uint32_t whole_loops(double seconds, double rate, uint32_t loop_frames) {
     return (frames + loop_frames - 1) / loop_frames * loop_frames;
 }
 
+// Kick: a sine swept down from 190 Hz to 55 Hz that dies within a fifth of a
+// second, over a click (a short noise burst and one cycle at 2.5 kHz) that
+// lets it cut through the bass.
 tracker::Sample make_kick() {
     constexpr double rate = 22050;
-    std::vector<double> x(static_cast<size_t>(0.42 * rate));
+    std::vector<double> x(static_cast<size_t>(0.26 * rate));
     Noise noise{0x1234567u};
     double phase = 0;
     for (size_t i = 0; i < x.size(); ++i) {
         double t = i / rate;
-        double hz = 47 + 125 * std::exp(-t / 0.032);
+        double hz = 55 + 135 * std::exp(-t / 0.022);
         phase += two_pi * hz / rate;
-        double body = std::sin(phase) * std::exp(-t / 0.21);
-        double click = noise.next() * std::exp(-t / 0.0018) * 0.35;
-        x[i] = std::tanh(1.6 * (body + click));
+        double body = std::sin(phase) * std::exp(-t / 0.085);
+        double click = noise.next() * std::exp(-t / 0.0012) * 0.45 +
+                       (t < 0.0004 ? 0.5 * std::sin(two_pi * 2500 * t) : 0.0);
+        x[i] = std::tanh(1.8 * (body + click));
     }
-    fade_tail(x, x.size() / 8);
+    fade_tail(x, x.size() / 5);
     return one_shot("kick", x, rate);
 }
 
+// Band-passed noise: the high-pass over a low-pass, each run twice.
+std::vector<double> band_noise(size_t frames, double rate, double low, double high, uint32_t seed) {
+    std::vector<double> x(frames);
+    Noise noise{seed};
+    for (double& v : x) v = noise.next();
+    const double a = std::exp(-two_pi * high / rate);
+    for (int pass = 0; pass < 2; ++pass) {
+        double last = 0;
+        for (double& v : x) v = last = (1 - a) * v + a * last;
+    }
+    high_pass(x, low, rate);
+    high_pass(x, low, rate);
+    return x;
+}
+
+// Snare: a short tuned body, a bright noise tail and a clap in front of it
+// (three quick bursts of band-passed noise, as hands that never quite meet).
 tracker::Sample make_snare() {
-    constexpr double rate = 22050;
-    std::vector<double> hiss(static_cast<size_t>(0.28 * rate));
+    constexpr double rate = 32000;
+    const size_t frames = static_cast<size_t>(0.3 * rate);
+    std::vector<double> hiss(frames);
     Noise noise{0x2468aceu};
     for (double& v : hiss) v = noise.next();
-    high_pass(hiss, 1400, rate);
-    std::vector<double> x(hiss.size());
+    high_pass(hiss, 1800, rate);
+    const std::vector<double> clap = band_noise(frames, rate, 900, 3200, 0x0c1a9u);
+    std::vector<double> x(frames);
     for (size_t i = 0; i < x.size(); ++i) {
         double t = i / rate;
-        double body = 0.6 * std::sin(two_pi * 188 * t) * std::exp(-t / 0.06) +
-                      0.25 * std::sin(two_pi * 331 * t) * std::exp(-t / 0.035);
-        x[i] = body + 1.1 * hiss[i] * std::exp(-t / 0.1);
+        double body = 0.55 * std::sin(two_pi * 196 * t) * std::exp(-t / 0.035) +
+                      0.25 * std::sin(two_pi * 343 * t) * std::exp(-t / 0.02);
+        double hands = 0;
+        for (double at : {0.008, 0.017, 0.026}) {
+            if (t >= at) hands += std::exp(-(t - at) / 0.004);
+        }
+        if (t >= 0.026) hands += 0.6 * std::exp(-(t - 0.026) / 0.1);
+        x[i] = body + 1.4 * hiss[i] * std::exp(-t / 0.16) + 2.0 * clap[i] * hands;
     }
+    // Saturate the clap's spikes: a louder snare for the same peak.
+    double peak = 0;
+    for (double v : x) peak = std::max(peak, std::fabs(v));
+    for (double& v : x) v = std::tanh(2.5 * v / peak);
     fade_tail(x, x.size() / 6);
     return one_shot("snare", x, rate);
 }
@@ -170,7 +202,7 @@ tracker::Sample make_bass() {
         double cutoff = 2.6 + 14.0 * left * left * left;
         double level = (0.75 + 0.25 * left * left) * std::min(1.0, t / 0.003);
         double phase = static_cast<double>(i % period) / period;
-        double v = 0.5 * std::sin(two_pi * phase);  // a little extra fundamental
+        double v = 0.3 * std::sin(two_pi * phase);  // a little extra fundamental
         for (int h = 1; h <= 60; ++h)
             v += ((h & 1) ? 1.0 : 0.6) / h * low_pass_gain(h, cutoff) * std::sin(two_pi * h * phase);
         x[i] = level * v;
@@ -266,6 +298,86 @@ tracker::Sample make_lead() {
 }  // namespace
 
 double note_hz(int midi_note) { return 440.0 * std::pow(2.0, (midi_note - 69) / 12.0); }
+
+namespace {
+
+using tracker::Envelope;
+using tracker::EnvelopePoint;
+
+// A volume envelope that holds at `hold` (a one-point sustain loop) until the
+// note is released; ticks are the player's (50 a second at 125 beats a minute).
+Envelope held_envelope(std::vector<EnvelopePoint> points, uint8_t hold) {
+    Envelope e;
+    e.enabled = true;
+    e.sustain = true;
+    e.sustain_point = e.sustain_end = hold;
+    e.points = std::move(points);
+    return e;
+}
+
+Envelope plain_envelope(std::vector<EnvelopePoint> points) {
+    Envelope e;
+    e.enabled = true;
+    e.points = std::move(points);
+    return e;
+}
+
+tracker::Instrument playing(Instrument sample, const char* name) {
+    tracker::Instrument ins;
+    ins.name = name;
+    for (tracker::KeyboardEntry& k : ins.keyboard) k.sample = static_cast<uint8_t>(sample);
+    return ins;
+}
+
+}  // namespace
+
+std::vector<tracker::Instrument> make_song_instruments() {
+    using tracker::Instrument;
+    // Drums: one-shots that a new hit cuts; the closed hat also chokes the open one.
+    Instrument kick_ins = playing(kick, "kick"), snare_ins = playing(snare, "snare");
+    Instrument closed = playing(closed_hat, "closed hat"), open = playing(open_hat, "open hat");
+    Instrument crash_ins = playing(crash, "crash");
+    crash_ins.new_note_action = 3;  // a new crash lets the last one fade
+    crash_ins.fadeout = 24;
+
+    // Bass: a plucked attack that settles, with a filter that closes over the
+    // first half second; released quickly.
+    Instrument bass_ins = playing(bass, "bass");
+    bass_ins.volume_envelope = held_envelope({{0, 64}, {12, 50}, {30, 44}}, 2);
+    bass_ins.pitch_envelope = plain_envelope({{0, 32}, {8, 12}, {30, 0}});
+    bass_ins.pitch_envelope.filter = true;
+    bass_ins.filter_used = true;
+    bass_ins.filter_cutoff = 110;
+    bass_ins.filter_resonance = 24;
+    bass_ins.fadeout = 128;
+    bass_ins.new_note_action = 2;
+
+    // Pad: a slow swell and a long release; a chord change fades the old voice.
+    Instrument pad_ins = playing(pad, "pad");
+    pad_ins.volume_envelope = held_envelope({{0, 0}, {40, 64}, {90, 52}}, 2);
+    pad_ins.fadeout = 40;
+    pad_ins.new_note_action = 3;
+
+    // Pluck: dies away by itself and rings under the next note of the arpeggio.
+    Instrument pluck_ins = playing(pluck, "pluck");
+    pluck_ins.volume_envelope = plain_envelope({{0, 64}, {6, 40}, {24, 12}, {60, 0}});
+    pluck_ins.pitch_envelope = plain_envelope({{0, 32}, {10, 4}, {40, -8}});
+    pluck_ins.pitch_envelope.filter = true;
+    pluck_ins.filter_used = true;
+    pluck_ins.filter_cutoff = 120;
+    pluck_ins.fadeout = 96;
+    pluck_ins.new_note_action = 3;
+
+    // Lead: a quick attack that falls back to a sung level, a scoop up into
+    // the note, and a short release that overlaps the next note.
+    Instrument lead_ins = playing(lead, "lead");
+    lead_ins.volume_envelope = held_envelope({{0, 0}, {2, 64}, {24, 50}, {60, 44}}, 3);
+    lead_ins.pitch_envelope = plain_envelope({{0, -2}, {4, 0}});
+    lead_ins.fadeout = 64;
+    lead_ins.new_note_action = 2;
+
+    return {kick_ins, snare_ins, closed, open, crash_ins, bass_ins, pad_ins, pluck_ins, lead_ins};
+}
 
 std::vector<tracker::Sample> make_instruments() {
     return {make_kick(), make_snare(), make_closed_hat(), make_open_hat(), make_crash(),

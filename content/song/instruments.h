@@ -1,5 +1,6 @@
 // The music's instruments: every sample of the module, synthesized from
-// formulas (no recorded sound).
+// formulas (no recorded sound), and the IT instruments that play them with
+// envelopes, fade-outs and new-note actions.
 //
 // Contract:
 // - make_instruments() gives the samples in `Instrument` order (sample 1 first),
@@ -7,6 +8,8 @@
 // - Tonal samples are tuned so that a note plays at its equal-tempered pitch
 //   (a4 = 440 Hz) through the sample's C5 speed; their loops hold a whole number
 //   of cycles of every oscillator, so they loop without a seam.
+// - make_song_instruments() gives one IT instrument per sample, in the same
+//   order and numbering: instrument k plays sample k on every note.
 // - The output depends on nothing but the code: the noise comes from a fixed
 //   seed, so every run gives the same samples.
 #pragma once
@@ -32,6 +35,7 @@ enum Instrument : int {
 };
 
 std::vector<tracker::Sample> make_instruments();
+std::vector<tracker::Instrument> make_song_instruments();
 
 // Frequency of a MIDI note number (69 = a4 = 440 Hz).
 double note_hz(int midi_note);

@@ -1,5 +1,5 @@
 // The banana model: it loads unchanged at the demo's size, it is one closed
-// surface wound outwards, and its normals are unit and agree with its faces.
+// surface wound outwards, and its normals are half length and agree with its faces.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,7 +48,12 @@ TEST_F(Banana, LoadsAtSize512WithEveryCoordinateAsWritten) {
             ASSERT_EQ(got.z, written.positions[v][2]) << v;
             const double length =
                 std::sqrt(double(got.nx) * got.nx + double(got.ny) * got.ny + double(got.nz) * got.nz);
-            ASSERT_NEAR(length, 32768.0, 4.0) << v;  // truncation takes at most one unit per component
+            // Half length: the lighting spreads over the whole range. Truncation
+            // takes at most one unit per component and never lengthens, so no
+            // light of the sine table's scale from above (0, 0, 65534) lights a
+            // vertex past 255.
+            ASSERT_NEAR(length, 16384.0, 4.0) << v;
+            ASSERT_LE(length, 16384.0) << v;
         }
     }
     EXPECT_GE(faces, 2000u);
@@ -85,10 +90,10 @@ TEST_F(Banana, IsClosedAndWoundOutwards) {
     }
 }
 
-TEST_F(Banana, NormalsAreUnitLength) {
+TEST_F(Banana, NormalsAreHalfLength) {
     for (const SceneFileMesh& mesh : file.meshes) {
         ASSERT_EQ(mesh.normals.size(), mesh.positions.size());
-        for (const auto& n : mesh.normals) ASSERT_NEAR(std::sqrt(dot(point(n), point(n))), 1.0, 1e-6);
+        for (const auto& n : mesh.normals) ASSERT_NEAR(std::sqrt(dot(point(n), point(n))), 0.5, 1e-6);
     }
 }
 

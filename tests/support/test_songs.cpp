@@ -152,6 +152,57 @@ Module it_flags() {
     return m;
 }
 
+// IT instrument mode: a volume envelope with a sustain loop and a fade-out,
+// pan and pitch envelopes, a filter envelope over an instrument filter, every
+// new-note action and duplicate check, and a keyboard that splits and
+// transposes; cells name instruments.
+Module it_instruments() {
+    Module m = it_basic();
+    m.name = "it instruments";
+    m.samples[1].sixteen_bit = true;
+    tracker::Instrument a, b, c;
+    a.name = "sustained";
+    for (auto& k : a.keyboard) k.sample = 1;
+    a.volume_envelope = {true, true, false, 1, 2, 0, 0, false, {{0, 0}, {4, 64}, {10, 48}, {30, 0}}};
+    a.fadeout = 64;
+    a.new_note_action = 3;
+    a.duplicate_check = 1;
+    a.duplicate_action = 2;
+    b.name = "bent";
+    for (auto& k : b.keyboard) k.sample = 3;
+    b.pan_envelope = {true, false, true, 0, 0, 0, 1, false, {{0, -32}, {12, 32}}};
+    b.pitch_envelope = {true, false, false, 0, 0, 0, 0, false, {{0, 16}, {6, 0}, {20, -8}}};
+    b.global_volume = 100;
+    b.has_pan = true;
+    b.pan = 48;
+    b.new_note_action = 1;
+    c.name = "filtered";
+    for (int n = 0; n < 120; ++n)
+        c.keyboard[n] = {static_cast<uint8_t>(n < 60 ? n + 12 : n), n < 60 ? uint8_t{2} : uint8_t{1}};
+    c.pitch_envelope = {true, true, false, 1, 1, 0, 0, true, {{0, 32}, {8, -10}, {40, -30}}};
+    c.filter_used = true;
+    c.filter_cutoff = 100;
+    c.filter_resonance = 40;
+    c.new_note_action = 2;
+    c.duplicate_check = 3;
+    c.fadeout = 200;
+    m.instruments = {a, b, c};
+    tracker::Pattern p = tracker::empty_pattern(32, 3);
+    p.rows[0] = {note(61, 1, 'v', 50), note(49, 2), note(37, 3, 0, 0, 'J', 0x47)};
+    p.rows[2] = {note(65, 1, 'v', 50, 'G', 0x20), note(52, 2, 'v', 40, 'H', 0x46), fx('J', 0x47)};
+    p.rows[4] = {fx('D', 0x04), fx('E', 0x08), note(70, 3, 'v', 60, 'O', 0x04)};
+    p.rows[6] = {note(tracker::note_off, 0), fx('F', 0x08), note(37, 3, 'v', 40, 'Q', 0x03)};
+    p.rows[8] = {note(61, 1), note(tracker::note_fade, 0), fx('Q', 0x03)};
+    p.rows[10] = {note(61, 1, 'v', 30), note(56, 2, 'v', 64, 'S', 0x73), note(tracker::note_off, 0)};
+    p.rows[12] = {note(63, 1), note(57, 2), note(40, 3)};
+    p.rows[16] = {note(tracker::note_cut, 0), note(tracker::note_off, 0), note(41, 3, 'v', 50, 'D', 0xF2)};
+    p.rows[20] = {note(58, 2, 'v', 44), note(62, 1), note(tracker::note_fade, 0)};
+    p.rows[24] = {note(tracker::note_off, 0), note(tracker::note_off, 0), note(tracker::note_off, 0)};
+    m.patterns = {p};
+    m.orders = {0};
+    return m;
+}
+
 // XM: instruments with envelopes; notes are XM's 1..96.
 tracker::Instrument instrument(uint16_t sample, bool envelope) {
     tracker::Instrument ins;
@@ -246,7 +297,10 @@ Module xm_jumps() {
 }  // namespace
 
 std::vector<TestSong> it_test_songs() {
-    return {{"it_basic", it_basic()}, {"it_jumps", it_jumps()}, {"it_flags", it_flags()}};
+    return {{"it_basic", it_basic()},
+            {"it_jumps", it_jumps()},
+            {"it_flags", it_flags()},
+            {"it_instruments", it_instruments()}};
 }
 
 std::vector<TestSong> xm_test_songs() { return {{"xm_basic", xm_basic()}, {"xm_jumps", xm_jumps()}}; }
@@ -267,6 +321,38 @@ Module random_song(Format format, uint32_t seed) {
     if (!it) {
         for (Sample& s : m.samples) s.pan = static_cast<uint8_t>(64 + pick(128));
         m.instruments = {instrument(1, true), instrument(2, false), instrument(3, true)};
+    }
+    if (it && seed % 2 == 0) {  // instrument mode, with random envelopes and new-note actions
+        for (int k = 1; k <= 3; ++k) {
+            tracker::Instrument ins;
+            for (auto& key : ins.keyboard) key.sample = static_cast<uint8_t>(1 + (k + pick(2)) % 3);
+            tracker::Envelope* envelopes[] = {&ins.volume_envelope, &ins.pan_envelope, &ins.pitch_envelope};
+            for (int e = 0; e < 3; ++e) {
+                tracker::Envelope& env = *envelopes[e];
+                env.enabled = pick(2) == 0;
+                const int low = e == 0 ? 0 : -32, high = e == 0 ? 64 : 32;
+                uint16_t tick = 0;
+                for (int n = 2 + pick(4); n > 0; --n) {
+                    env.points.push_back({tick, static_cast<int8_t>(low + pick(high - low + 1))});
+                    tick = static_cast<uint16_t>(tick + 1 + pick(20));
+                }
+                if (pick(2)) {
+                    env.sustain = true;
+                    env.sustain_point = static_cast<uint8_t>(pick(2));
+                    env.sustain_end = static_cast<uint8_t>(env.sustain_point + pick(2));
+                }
+            }
+            ins.pitch_envelope.filter = pick(2) == 0;
+            ins.filter_used = pick(2) == 0;
+            ins.filter_cutoff = static_cast<uint8_t>(40 + pick(88));
+            ins.filter_resonance = static_cast<uint8_t>(pick(64));
+            ins.fadeout = static_cast<uint16_t>(pick(257));
+            ins.new_note_action = static_cast<uint8_t>(pick(4));
+            ins.duplicate_check = static_cast<uint8_t>(pick(4));
+            ins.duplicate_action = static_cast<uint8_t>(pick(3));
+            ins.global_volume = static_cast<uint8_t>(64 + pick(65));
+            m.instruments.push_back(ins);
+        }
     }
     const char* it_effects = "ADEFGHIJKLMNOPQRSTUVWXYZ";  // no B, C: the song must end
     const char* xm_effects = "0123456789ACEFGHKLPRTX";

@@ -19,5 +19,6 @@ std::vector<TestSong> it_test_songs();
 std::vector<TestSong> xm_test_songs();
 
 // A song of random cells from everything the MO3 encoder carries (no order
-// jumps, so it ends), with a volume-column entry wherever an effect needs one.
+// jumps, so it ends), with a volume-column entry wherever an effect needs one;
+// an IT song of an even seed plays in instrument mode with random instruments.
 tracker::Module random_song(tracker::Format format, uint32_t seed);

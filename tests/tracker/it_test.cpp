@@ -36,22 +36,33 @@ TEST(ItWriter, LibopenmptPlaysTheWrittenSongs) {
 TEST(ItWriter, RefusesModulesOutsideTheModel) {
     struct Case {
         const char* what;
+        int song;  // it_test_songs(): 0 sample mode, 3 instrument mode
         void (*spoil)(Module&);
     };
     const Case cases[] = {
-        {"no channels", [](Module& m) { m.channels = 0; }},
-        {"short row", [](Module& m) { m.patterns[0].rows[3].pop_back(); }},
-        {"order past the patterns", [](Module& m) { m.orders.push_back(9); }},
-        {"missing sample", [](Module& m) { m.patterns[0].rows[1][0].instrument = 9; }},
-        {"loop past the end", [](Module& m) { m.samples[0].loop_end = 99999; }},
-        {"8-bit value out of range", [](Module& m) { m.samples[0].pcm[0] = 300; }},
-        {"bad volume column", [](Module& m) { m.patterns[0].rows[1][0].volume_command = 'q'; }},
-        {"instruments in IT", [](Module& m) { m.instruments.emplace_back(); }},
-        {"XM module", [](Module& m) { m.format = Format::xm; }},
+        {"no channels", 0, [](Module& m) { m.channels = 0; }},
+        {"short row", 0, [](Module& m) { m.patterns[0].rows[3].pop_back(); }},
+        {"order past the patterns", 0, [](Module& m) { m.orders.push_back(9); }},
+        {"missing sample", 0, [](Module& m) { m.patterns[0].rows[1][0].instrument = 9; }},
+        {"loop past the end", 0, [](Module& m) { m.samples[0].loop_end = 99999; }},
+        {"8-bit value out of range", 0, [](Module& m) { m.samples[0].pcm[0] = 300; }},
+        {"bad volume column", 0, [](Module& m) { m.patterns[0].rows[1][0].volume_command = 'q'; }},
+        {"XM module", 0, [](Module& m) { m.format = Format::xm; }},
+        {"cell naming a missing instrument", 0, [](Module& m) { m.instruments.emplace_back(); }},
+        {"keyboard naming a missing sample", 3, [](Module& m) { m.instruments[0].keyboard[60].sample = 9; }},
+        {"envelope not starting at tick 0", 3,
+         [](Module& m) { m.instruments[0].volume_envelope.points[0].tick = 2; }},
+        {"pitch envelope value out of range", 3,
+         [](Module& m) { m.instruments[1].pitch_envelope.points[0].value = 40; }},
+        {"sustain loop past the envelope", 3,
+         [](Module& m) { m.instruments[0].volume_envelope.sustain_end = 9; }},
+        {"new-note action out of range", 3, [](Module& m) { m.instruments[2].new_note_action = 4; }},
+        {"filter on the volume envelope", 3,
+         [](Module& m) { m.instruments[0].volume_envelope.filter = true; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Module m = it_test_songs()[0].module;
+        Module m = it_test_songs()[c.song].module;
         c.spoil(m);
         std::vector<uint8_t> bytes;
         EXPECT_NE(write_it(m, bytes), "");

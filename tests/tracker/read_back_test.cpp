@@ -47,17 +47,20 @@ TEST(ModuleReaders, ReadBackWhatTheWriterWrote) {
 
 TEST(ModuleReaders, RefuseDamagedFilesWithoutReadingPastThem) {
     for (const Format& f : formats) {
-        SCOPED_TRACE(f.name);
-        std::vector<uint8_t> bytes;
-        ASSERT_EQ(f.write(f.songs()[1].module, bytes), "");
-        Module m;
-        for (size_t n = 0; n < bytes.size(); n += 7) {
-            std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + n);  // exact size, so ASan sees overreads
-            EXPECT_NE(f.read(cut.data(), cut.size(), m), "") << n;
+        for (const TestSong& song : f.songs()) {  // IT in sample and in instrument mode
+            SCOPED_TRACE(song.name);
+            std::vector<uint8_t> bytes;
+            ASSERT_EQ(f.write(song.module, bytes), "");
+            Module m;
+            for (size_t n = 0; n < bytes.size(); n += 7) {
+                std::vector<uint8_t> cut(bytes.begin(),
+                                         bytes.begin() + n);  // exact size, so ASan sees overreads
+                EXPECT_NE(f.read(cut.data(), cut.size(), m), "") << n;
+            }
+            std::vector<uint8_t> wild = bytes;
+            for (size_t i = f.flip_from; i < wild.size(); i += f.flip_every) wild[i] ^= f.flip;
+            f.read(wild.data(), wild.size(), m);  // any result, but no fault
         }
-        std::vector<uint8_t> wild = bytes;
-        for (size_t i = f.flip_from; i < wild.size(); i += f.flip_every) wild[i] ^= f.flip;
-        f.read(wild.data(), wild.size(), m);  // any result, but no fault
     }
 }
 

@@ -228,18 +228,48 @@ std::string cut(const std::string& s, size_t width) { return s.substr(0, std::mi
 
 void put_text(ByteWriter& w, const std::string& s) { w.text(s, s.size() + 1); }
 
-void put_envelope(ByteWriter& w, const tracker::Envelope& e) {
-    uint8_t flags = (e.enabled ? 1 : 0) | (e.sustain ? 2 : 0) | (e.loop ? 4 : 0);
+// `offset` and `scale` move the values into the MO3's range: IT pan and pitch
+// envelopes run -32..32 in the IT file; the MO3 holds pan as 0..64, like
+// volume, and pitch (or filter) as 0..64 times 32 (checked in libopenmpt).
+void put_envelope(ByteWriter& w, const tracker::Envelope& e, bool it, int offset, int scale) {
+    uint8_t flags = (e.enabled ? 1 : 0) | (e.sustain ? 2 : 0) | (e.loop ? 4 : 0) | (e.filter ? 0x10 : 0);
     w.u8(flags);
     w.u8(static_cast<uint32_t>(e.points.size()));
     w.u8(e.sustain_point);
-    w.u8(e.sustain_point);
+    w.u8(it ? e.sustain_end : e.sustain_point);
     w.u8(e.loop_start);
     w.u8(e.loop_end);
     for (size_t i = 0; i < 25; ++i) {
         w.u16(i < e.points.size() ? e.points[i].tick : 0);
-        w.u16(i < e.points.size() ? e.points[i].value : 0);
+        w.u16(i < e.points.size() ? static_cast<uint32_t>((e.points[i].value + offset) * scale) : 0);
     }
+}
+
+void put_it_instrument(ByteWriter& w, const tracker::Instrument& ins) {
+    put_text(w, cut(ins.name, 25));
+    w.u8(0);  // file name
+    w.u32(0);
+    for (const tracker::KeyboardEntry& k : ins.keyboard) {
+        w.u16(k.note);
+        w.u16(k.sample ? k.sample - 1u : 0xFFFF);
+    }
+    put_envelope(w, ins.volume_envelope, true, 0, 1);
+    put_envelope(w, ins.pan_envelope, true, 32, 1);
+    put_envelope(w, ins.pitch_envelope, true, 32, 32);
+    w.zeros(4);                // auto-vibrato: the samples' own in IT
+    w.u16(ins.fadeout * 32u);  // the player's units: IT's 0..256 times 32
+    w.zeros(4);                // MIDI
+    w.u8(ins.global_volume);
+    w.u16(ins.has_pan ? ins.pan * 4u : 0xFFFF);
+    w.u8(ins.new_note_action);
+    w.u8(0);   // pitch-pan separation
+    w.u8(60);  // pitch-pan centre: C-5
+    w.u8(ins.duplicate_check);
+    w.u8(ins.duplicate_action);
+    w.u16(0);  // volume swing
+    w.u16(0);  // pan swing
+    w.u8(ins.filter_cutoff | (ins.filter_used ? 0x80 : 0));
+    w.u8(ins.filter_resonance | (ins.filter_used ? 0x80 : 0));
 }
 
 void put_instrument(ByteWriter& w, const tracker::Instrument& ins) {
@@ -251,9 +281,9 @@ void put_instrument(ByteWriter& w, const tracker::Instrument& ins) {
         w.u16(n);
         w.u16(s ? s - 1u : 0xFFFF);
     }
-    put_envelope(w, ins.volume_envelope);
-    put_envelope(w, ins.pan_envelope);
-    put_envelope(w, tracker::Envelope{});
+    put_envelope(w, ins.volume_envelope, false, 0, 1);
+    put_envelope(w, ins.pan_envelope, false, 0, 1);
+    put_envelope(w, tracker::Envelope{}, false, 0, 1);
     w.u8(ins.vibrato_type);
     w.u8(ins.vibrato_sweep);
     w.u8(ins.vibrato_depth);
@@ -327,7 +357,6 @@ std::string check_coverage(const Module& m) {
         if (!checked)
             return "XM file from another tracker (\"" + m.tracker + "\") whose quirks an MO3 does not keep";
     }
-    if (m.format == Format::it && !m.instruments.empty()) return "IT instrument mode has no MO3 form here";
     int8_t mix;
     if (m.format == Format::it && !mo3_mix_volume(m.mix_volume, mix))
         return "IT mix volume " + std::to_string(m.mix_volume) + " has no exact MO3 form";
@@ -392,6 +421,7 @@ std::string mo3_music_data(const Module& m, const std::vector<SampleBlock>& samp
     uint32_t flags = 0x20000 | (m.linear_slides ? 0x01 : 0);
     if (it) {
         flags |= 0x100 | 0x08;
+        if (!m.instruments.empty()) flags |= 0x200;
         if (!m.compatible_gxx) flags |= 0x400;
         if (!m.old_effects) flags |= 0x800;
     }
@@ -415,7 +445,12 @@ std::string mo3_music_data(const Module& m, const std::vector<SampleBlock>& samp
         w.u32(static_cast<uint32_t>(t->size()));
         out.bytes.insert(out.bytes.end(), t->begin(), t->end());
     }
-    for (const tracker::Instrument& ins : m.instruments) put_instrument(w, ins);
+    for (const tracker::Instrument& ins : m.instruments) {
+        if (it)
+            put_it_instrument(w, ins);
+        else
+            put_instrument(w, ins);
+    }
     for (size_t i = 0; i < m.samples.size(); ++i) put_sample(w, m, static_cast<int>(i), samples[i]);
     return "";
 }

@@ -3,8 +3,8 @@
 // hold, before compression.
 //
 // Contract:
-// - mo3_music_data builds the data for an IT (sample mode) or XM module that
-//   check_module accepts. It refuses, with one line saying what and where,
+// - mo3_music_data builds the data for an IT (sample or instrument mode) or XM
+//   module that check_module accepts. It refuses, with one line saying what and where,
 //   anything the MO3 reader would play differently: effects that it folds into
 //   the volume column of a cell whose volume column is empty (IT Gxx/Hxy/Xxx
 //   with those values, Kxx/Lxx; XM 3xx/8xx with a low nibble 0, Cxx up to 64),

@@ -37,8 +37,9 @@ Rendering render(const std::vector<uint8_t>& bytes) {
     for (;;) {
         int order = mod.get_current_order();
         if (order == mod.get_num_orders() - 1) ended = true;
-        if (ended && order == 0) {
+        if (ended && order != mod.get_num_orders() - 1) {
             r.looped = true;
+            r.came_back_to = order;
             break;
         }
         size_t got = mod.read(48000, block, l.data(), rr.data());

@@ -16,7 +16,8 @@ struct Rendering {
     std::string log;  // libopenmpt's messages while loading
     std::vector<float> left, right;
     std::vector<int> order;  // the order playing, per 10 ms block
-    bool looped = false;     // the song came back to order 0 after its end
+    bool looped = false;     // the song went on after its last order
+    int came_back_to = -1;   // the order it went on with
 };
 
 // Renders one pass of the song at 48000 Hz (dither off, no extra gain).

@@ -51,15 +51,15 @@ TEST(Score, HarmonyIsConsonant) {
 TEST(Score, HeldNotesNeverRubASemitone) {
     std::vector<SectionPlay> plays;
     ASSERT_EQ(perform(fixed_point_song(), plays), "");
-    const int held_channels[] = {bass_channel,    pad_channel,  pad_channel + 1,
-                                 pad_channel + 2, lead_channel, echo_channel};
+    const int held_channels[] = {bass_channel, pad_channel,  pad_channel + 1,   pad_channel + 2,
+                                 lead_channel, echo_channel, echo_right_channel};
     for (size_t s = 0; s < plays.size(); ++s) {
         int note[channel_count];
         for (int& n : note) n = silence;
-        for (int row = 0; row < section_rows; ++row) {
+        for (int row = 0; row < plays[s].rows; ++row) {
             for (int ch : held_channels)
                 for (const Event& e : plays[s].channels[ch])
-                    if (e.row == row && e.note != volume_only) note[ch] = e.note;
+                    if (e.row == row && e.note >= silence) note[ch] = e.note;
             for (int a : held_channels) {
                 for (int b : held_channels) {
                     if (a >= b || note[a] < 0 || note[b] < 0) continue;

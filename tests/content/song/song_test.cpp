@@ -9,7 +9,9 @@
 #include <set>
 #include <sstream>
 
+#include "content/song/arrange.h"
 #include "content/song/instruments.h"
+#include "content/song/score.h"
 #include "tests/content/song/listen.h"
 
 namespace {
@@ -34,9 +36,9 @@ TEST(Song, LoadsSilentlyWithItsOrdersAndDuration) {
     openmpt::module mod(song(), log);
     EXPECT_EQ(log.str(), "");
     EXPECT_EQ(mod.get_metadata("type"), "it");
-    EXPECT_GE(mod.get_num_orders(), 12);
+    EXPECT_EQ(mod.get_num_orders(), 9);  // the intro and the eight sections the light follows
     double seconds = mod.get_duration_seconds();
-    EXPECT_GE(seconds, 90.0);
+    EXPECT_GE(seconds, 120.0);
     EXPECT_LE(seconds, 180.0);
 }
 
@@ -62,28 +64,93 @@ TEST(Song, IntroHasNoDrumsAndOrdersOneToEightAreDistinctSections) {
     EXPECT_EQ(contents.size(), 8u);
 }
 
-// The picture moves nearer on rows with bit 2 set; the snare must land on the
-// first row of those beats, rows 4, 12, 20, ..., and nowhere else.
-TEST(Song, SnareHitsOnlyTheFirstRowOfBeatsWithRowBitTwo) {
+// The picture moves nearer on rows with bit 2 set; the backbeat must land on
+// the first row of those beats, rows 4, 12, 20, ... Quieter strokes may fall
+// anywhere; full strokes elsewhere only in the fills and rolls of a section's
+// last two bars.
+TEST(Song, FullSnareStrokesOnlyOnTheFirstRowOfBeatsWithRowBitTwo) {
     openmpt::module mod(song());
-    int hits = 0;
-    for (int order = 0; order < mod.get_num_orders(); ++order) {
-        int pattern = mod.get_order_pattern(order);
-        for (int row = 0; row < mod.get_pattern_num_rows(pattern); ++row)
-            for (int ch = 0; ch < mod.get_num_channels(); ++ch)
-                if (mod.get_pattern_row_channel_command(
-                        pattern, row, ch, openmpt::module::command_instrument) == music::snare) {
-                    EXPECT_EQ(row % 8, 4) << "order " << order << " row " << row;
-                    ++hits;
+    int backbeats = 0;
+    const int level = music::fixed_point_song().mix[music::snare_track].level;
+    for (int order = 1; order < mod.get_num_orders(); ++order) {
+        const int pattern = mod.get_order_pattern(order);
+        const int rows = mod.get_pattern_num_rows(pattern);
+        const int section_level = music::fixed_point_song().sections[pattern].level;
+        for (int row = 0; row < rows; ++row)
+            for (int ch = 0; ch < mod.get_num_channels(); ++ch) {
+                if (mod.get_pattern_row_channel_command(pattern, row, ch,
+                                                        openmpt::module::command_instrument) != music::snare)
+                    continue;
+                const int volume =
+                    mod.get_pattern_row_channel_command(pattern, row, ch, openmpt::module::command_volume);
+                const bool full = volume * 100 >= level * section_level - 50;
+                if (row % 8 == 4) {
+                    ++backbeats;
+                } else if (full) {
+                    EXPECT_GE(row, rows - 32) << "order " << order << " row " << row;
                 }
+            }
     }
-    EXPECT_GT(hits, 100);
+    EXPECT_GT(backbeats, 100);
 }
 
-TEST(Song, PlaysBelowFullScaleWithBalancedSectionsAndLoops) {
+// Made in a tracker: instruments with envelopes play it, and it moves with
+// the effects trackers use (arpeggio, slides, vibrato, volume slides, snare
+// rolls, sample offset) besides the loop's jump.
+TEST(Song, IsPlayedByEnvelopedInstrumentsWithTrackerEffects) {
+    tracker::Module m;
+    ASSERT_EQ(music::arrange(music::fixed_point_song(), m), "");
+    ASSERT_EQ(m.instruments.size(), m.samples.size());
+    for (int tonal : {music::bass, music::pad, music::pluck, music::lead}) {
+        const tracker::Instrument& ins = m.instruments[tonal - 1];
+        EXPECT_TRUE(ins.volume_envelope.enabled) << ins.name;
+        EXPECT_NE(ins.new_note_action, 0) << ins.name;  // a new note does not cut the old one dead
+        EXPECT_GT(ins.fadeout, 0) << ins.name;
+    }
+    std::set<char> effects;
+    for (const tracker::Pattern& p : m.patterns)
+        for (const auto& row : p.rows)
+            for (const tracker::Cell& c : row)
+                if (c.effect) effects.insert(c.effect);
+    for (char e : std::string("BDEFGHJOQ")) EXPECT_EQ(effects.count(e), 1u) << e;
+}
+
+// Every note that holds (bass, lead and its echoes) is released by its
+// section's last row, or struck there just before the next section strikes
+// that channel again at once. The pad rings on into the next section, which
+// strikes its own chord at once; the pluck dies away by itself.
+TEST(Song, NoNoteOutlastsItsSection) {
+    tracker::Module m;
+    ASSERT_EQ(music::arrange(music::fixed_point_song(), m), "");
+    const tracker::Envelope& pluck = m.instruments[music::pluck - 1].volume_envelope;
+    EXPECT_TRUE(pluck.enabled && !pluck.sustain && !pluck.loop && pluck.points.back().value == 0);
+    const music::Song& song = music::fixed_point_song();
+    for (int o = 0; o < song.order_count; ++o) {
+        const tracker::Pattern& p = m.patterns[m.orders[o]];
+        const tracker::Pattern& next =
+            m.patterns[m.orders[o + 1 < song.order_count ? o + 1 : song.restart_order]];
+        for (int ch :
+             {music::bass_channel, music::lead_channel, music::echo_channel, music::echo_right_channel}) {
+            bool held = false;
+            for (const auto& row : p.rows) {
+                const uint8_t note = row[ch].note;
+                if (note >= 1 && note <= 120) held = true;
+                if (note == tracker::note_off || note == tracker::note_cut) held = false;
+            }
+            const uint8_t last = p.rows.back()[ch].note, first_next = next.rows.front()[ch].note;
+            const bool handed_on = last >= 1 && last <= 120 && first_next != tracker::no_note;
+            EXPECT_TRUE(!held || handed_on) << "order " << o << " channel " << ch;
+        }
+    }
+}
+
+// One pass: under full scale; a quiet breakdown, a build that rises, the
+// chorus loudest; after the last order the song goes on with order 1.
+TEST(Song, PlaysBelowFullScaleWithItsDynamicsAndLoopsToOrderOne) {
     Rendering r = render(song());
     EXPECT_EQ(r.log, "");
     EXPECT_TRUE(r.looped);
+    EXPECT_EQ(r.came_back_to, 1);
     ASSERT_FALSE(r.left.empty());
 
     float peak = 0;
@@ -91,22 +158,35 @@ TEST(Song, PlaysBelowFullScaleWithBalancedSectionsAndLoops) {
         peak = std::max({peak, std::fabs(r.left[i]), std::fabs(r.right[i])});
     EXPECT_LT(peak, 0.9f);
 
-    // RMS per order, in dB: every section audible, none far from the loudest.
-    std::vector<double> sum(*std::max_element(r.order.begin(), r.order.end()) + 1, 0.0);
+    // RMS per order and per half of the build, in dB.
+    const int orders = *std::max_element(r.order.begin(), r.order.end()) + 1;
+    std::vector<double> sum(orders + 2, 0.0);
     std::vector<size_t> count(sum.size(), 0);
+    const size_t build_start = std::find(r.order.begin(), r.order.end(), 6) - r.order.begin();
+    const size_t build_blocks = std::count(r.order.begin(), r.order.end(), 6);
     for (size_t block = 0; block < r.order.size(); ++block) {
+        size_t at = r.order[block];
+        if (r.order[block] == 6) at = block < build_start + build_blocks / 2 ? orders : orders + 1;
         for (size_t i = block * 480; i < std::min(r.left.size(), (block + 1) * 480); ++i) {
-            sum[r.order[block]] += r.left[i] * r.left[i] + r.right[i] * r.right[i];
-            count[r.order[block]] += 2;
+            sum[at] += r.left[i] * r.left[i] + r.right[i] * r.right[i];
+            count[at] += 2;
         }
     }
     std::vector<double> db;
-    for (size_t o = 0; o < sum.size(); ++o) db.push_back(10 * std::log10(sum[o] / count[o]));
-    double loudest = *std::max_element(db.begin(), db.end());
-    for (size_t o = 0; o < db.size(); ++o) {
-        EXPECT_GT(db[o], loudest - (o == 0 ? 12.0 : 6.0)) << "order " << o;  // the intro may be a swell
-        EXPECT_LT(db[o], -12.0) << "order " << o;
+    for (size_t o = 0; o < sum.size(); ++o)
+        db.push_back(count[o] ? 10 * std::log10(sum[o] / count[o]) : -200);
+    const int breakdown = 5, chorus = 7;
+    for (int o = 0; o < orders; ++o) {
+        if (o == 6) continue;
+        EXPECT_GT(db[o], db[chorus] - 16.0) << "order " << o;  // every part audible
+        if (o != chorus) {
+            EXPECT_LT(db[o], db[chorus]) << "order " << o << " is louder than the chorus";
+        }
+        if (o != breakdown && o != 0) {
+            EXPECT_GT(db[o], db[breakdown] + 3.0) << "order " << o;
+        }
     }
+    EXPECT_GT(db[orders + 1], db[orders] + 2.0) << "the build does not rise";
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+// fixedpoint-tools measure-frames: plays the song once in libopenmpt and, every
+// N ticks of the demo's clock, lights and draws the banana alone for the music
+// position of that moment, then reports how its shading spreads: the share of
+// banana pixels within 5% of the frame's brightest (a flat fill when high) and
+// how many frames have more than half the banana at the ambient level.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <libopenmpt/libopenmpt.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/animation.h"
+#include "frame/clock.h"
+#include "frame/demo_data.h"
+#include "frame/frame_size.h"
+#include "render/fixed_point.h"
+#include "render/render_scene.h"
+#include "tools/subcommands.h"
+
+namespace {
+
+constexpr int sample_rate = 44100;
+constexpr int frames_per_tick = sample_rate / 70;  // exactly 630
+constexpr double flat_goal = 25.0;                 // median percent of pixels near the brightest, at most
+constexpr double dark_goal = 20.0;                 // percent of frames mostly at ambient, at most
+
+struct FrameShade {
+    int32_t tick;
+    uint32_t position;
+    int pixels;         // banana pixels in the frame
+    double flat_share;  // percent within 5% of the frame's brightest
+    double dark_share;  // percent at the ambient level
+};
+
+// The banana alone on black: every pixel with a depth entry is the banana's,
+// and its intensity is read back from the light's strongest colour channel.
+FrameShade shade_frame(Scene& scene, const FrameClocks& clocks, std::vector<uint32_t>& pixels,
+                       std::vector<uint32_t>& depth) {
+    std::fill(pixels.begin(), pixels.end(), 0u);
+    std::fill(depth.begin(), depth.end(), 0u);
+    animate_scene(scene, clocks.tick, clocks.music_position, clocks.music_start_tick);
+    render_scene(scene, pixels.data(), depth.data());
+    const Light& light = *scene.light;
+    int shift = 16, strongest = light.red;
+    if (light.green > strongest) shift = 8, strongest = light.green;
+    if (light.blue > strongest) shift = 0, strongest = light.blue;
+    std::vector<int> levels;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        if (depth[i] != 0) levels.push_back(static_cast<int>((pixels[i] >> shift) & 0xff));
+    FrameShade f{clocks.tick, clocks.music_position, static_cast<int>(levels.size()), 0.0, 0.0};
+    if (levels.empty() || strongest == 0) return f;
+    const int brightest = *std::max_element(levels.begin(), levels.end());
+    const int ambient = strongest * scene.ambient / 256;
+    int flat = 0, dark = 0;
+    for (int v : levels) {
+        if (v * 100 >= brightest * 95) ++flat;
+        if (v <= ambient) ++dark;
+    }
+    f.flat_share = 100.0 * flat / levels.size();
+    f.dark_share = 100.0 * dark / levels.size();
+    return f;
+}
+
+}  // namespace
+
+int run_measure_frames(int argc, char** argv) {
+    std::string data, song_path, csv_path;
+    int every = 7;
+    bool check = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (a == "--data" && has_value)
+            data = argv[++i];
+        else if (a == "--song" && has_value)
+            song_path = argv[++i];
+        else if (a == "--csv" && has_value)
+            csv_path = argv[++i];
+        else if (a == "--every" && has_value)
+            every = std::atoi(argv[++i]);
+        else if (a == "--check")
+            check = true;
+        else
+            return usage_error;
+    }
+    if (song_path.empty() || every < 1 || every > 7000) return usage_error;
+
+    std::ifstream in(song_path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::unique_ptr<openmpt::module> song;
+    try {
+        song = std::make_unique<openmpt::module>(bytes);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fixedpoint-tools measure-frames: cannot play \"%s\": %s\n", song_path.c_str(),
+                     e.what());
+        return 1;
+    }
+
+    init_sine_table();
+    Scene scene{};
+    if (load_demo_scene(data, scene) != 0) return 1;
+    std::vector<uint32_t> pixels(frame_pixels), depth(frame_pixels);
+    std::vector<FrameShade> frames;
+    std::vector<int16_t> audio(2 * frames_per_tick);
+    FrameClocks clocks{};
+    uint32_t position = 0;  // the position at the start of the tick
+    for (int32_t tick = 0;; ++tick) {
+        if (tick % every == 0) {
+            advance_clocks(clocks, tick / 70.0, position);
+            frames.push_back(shade_frame(scene, clocks, pixels, depth));
+        }
+        if (song->read_interleaved_stereo(sample_rate, frames_per_tick, audio.data()) == 0) break;
+        position = static_cast<uint32_t>(song->get_current_order()) |
+                   static_cast<uint32_t>(song->get_current_row()) << 16;
+    }
+    free_scene(scene);
+
+    if (!csv_path.empty()) {
+        FILE* csv = std::fopen(csv_path.c_str(), "w");
+        if (!csv) {
+            std::fprintf(stderr, "fixedpoint-tools measure-frames: cannot write \"%s\"\n", csv_path.c_str());
+            return 1;
+        }
+        std::fputs("tick,order,row,pixels,flat_percent,ambient_percent\n", csv);
+        for (const FrameShade& f : frames)
+            std::fprintf(csv, "%d,%u,%u,%d,%.2f,%.2f\n", f.tick, f.position & 0xffff, f.position >> 16,
+                         f.pixels, f.flat_share, f.dark_share);
+        std::fclose(csv);
+    }
+    std::vector<double> flat;
+    int dark_frames = 0;
+    for (const FrameShade& f : frames) {
+        flat.push_back(f.flat_share);
+        if (f.dark_share > 50.0) ++dark_frames;
+    }
+    std::sort(flat.begin(), flat.end());
+    const double median = flat.empty() ? 0.0 : flat[flat.size() / 2];
+    const double dark = frames.empty() ? 0.0 : 100.0 * dark_frames / frames.size();
+    std::printf("frames: %zu, every %d ticks over %.1f s\n", frames.size(), every,
+                frames.size() * every / 70.0);
+    std::printf("median share of banana pixels within 5%% of the brightest: %.1f%% (goal: below %.0f%%)\n",
+                median, flat_goal);
+    std::printf("frames with more than half the banana at ambient: %.1f%% (goal: at most %.0f%%)\n", dark,
+                dark_goal);
+    if (check && (median >= flat_goal || dark > dark_goal)) {
+        std::puts("the banana's shading misses its goals");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,29 @@
+// fixedpoint-tools song-times FILE: when each order of a module starts, as
+// libopenmpt plays it once ("order pattern rows seconds" a line), for scripts
+// that measure the song section by section.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <libopenmpt/libopenmpt.hpp>
+#include <vector>
+
+#include "tools/subcommands.h"
+
+int run_song_times(int argc, char** argv) {
+    if (argc != 2) return usage_error;
+    std::ifstream in(argv[1], std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        openmpt::module song(bytes);
+        for (int order = 0; order < song.get_num_orders(); ++order) {
+            const int pattern = song.get_order_pattern(order);
+            std::printf("%d %d %d %.3f\n", order, pattern, song.get_pattern_num_rows(pattern),
+                        song.set_position_order_row(order, 0));
+        }
+        std::printf("end - - %.3f\n", song.get_duration_seconds());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fixedpoint-tools song-times: cannot play \"%s\": %s\n", argv[1], e.what());
+        return 1;
+    }
+    return 0;
+}
