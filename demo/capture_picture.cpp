@@ -7,14 +7,16 @@
 
 namespace {
 
+// BT.601 in 16-bit fixed point (Kr 0.299, Kb 0.114; 219 and 224 steps), each
+// row of coefficients rounded so that it sums exactly: grey stays grey.
 uint8_t luma(int r, int g, int b) {
-    return static_cast<uint8_t>(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
+    return static_cast<uint8_t>(16 + ((16829 * r + 33039 * g + 6416 * b + 32768) >> 16));
 }
 uint8_t blue_difference(int r, int g, int b) {
-    return static_cast<uint8_t>(((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128);
+    return static_cast<uint8_t>(128 + ((-9714 * r - 19070 * g + 28784 * b + 32768) >> 16));
 }
 uint8_t red_difference(int r, int g, int b) {
-    return static_cast<uint8_t>(((112 * r - 94 * g - 18 * b + 128) >> 8) + 128);
+    return static_cast<uint8_t>(128 + ((28784 * r - 24103 * g - 4681 * b + 32768) >> 16));
 }
 
 int red(uint32_t p) { return static_cast<int>((p >> 16) & 0xff); }

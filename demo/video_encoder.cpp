@@ -60,23 +60,27 @@ std::vector<std::string> encoder_arguments(const EncoderSettings& s) {
                        "-video_size", size, "-framerate", std::to_string(s.fps), "-i", "pipe:0"});
     a.insert(a.end(), {"-i", s.audio_path, "-map", "0:v:0", "-map", "1:a:0", "-vf", sar});
     const std::string crf = std::to_string(s.crf);
+    // 4:2:0 tagged as what it is: BT.601 matrix, limited range.
+    const std::vector<std::string> yuv_tags = {"-pix_fmt",  "yuv420p",      "-colorspace",
+                                               "smpte170m", "-color_range", "tv"};
     switch (s.format) {
         case VideoFormat::mp4:
-            a.insert(a.end(),
-                     {"-c:v",    "libx264",     "-preset",   x264_preset,    "-crf", crf,    "-pix_fmt",
-                      "yuv420p", "-colorspace", "smpte170m", "-color_range", "tv",   "-c:a", "aac",
-                      "-b:a",    "192k",        "-movflags", "+faststart",   "-f",   "mp4"});
+            a.insert(a.end(), {"-c:v", "libx264", "-preset", x264_preset, "-crf", crf});
+            a.insert(a.end(), yuv_tags.begin(), yuv_tags.end());
+            a.insert(a.end(), {"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4"});
             break;
         case VideoFormat::webm:
-            a.insert(a.end(),
-                     {"-c:v",      "libvpx-vp9", "-crf",        crf,         "-b:v",         "0",
-                      "-deadline", "good",       "-cpu-used",   "4",         "-row-mt",      "1",
-                      "-pix_fmt",  "yuv420p",    "-colorspace", "smpte170m", "-color_range", "tv",
-                      "-c:a",      "libopus",    "-b:a",        "160k",      "-f",           "webm"});
+            // Constant quality; the real-time speed setting with row threads,
+            // or VP9 runs well below real time.
+            a.insert(a.end(), {"-c:v", "libvpx-vp9", "-crf", crf, "-b:v", "0", "-deadline", "realtime",
+                               "-cpu-used", "8", "-row-mt", "1", "-tile-columns", "2"});
+            a.insert(a.end(), yuv_tags.begin(), yuv_tags.end());
+            a.insert(a.end(), {"-c:a", "libopus", "-b:a", "160k", "-f", "webm"});
             break;
         case VideoFormat::mkv:
-            a.insert(a.end(), {"-c:v", "ffv1", "-level", "3", "-slices", "16", "-slicecrc", "1", "-g", "1",
-                               "-c:a", "flac", "-f", "matroska"});
+            // Every frame a key frame, in slices that encode in parallel.
+            a.insert(a.end(), {"-c:v", "ffv1", "-level", "3", "-slices", "16", "-slicecrc", "1", "-g", "1"});
+            a.insert(a.end(), {"-c:a", "flac", "-f", "matroska"});
             break;
     }
     // No creation time or tool version in the file: the same capture gives
