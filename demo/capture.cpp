@@ -271,8 +271,8 @@ CaptureStatus capture(Capture& c, std::string* error) {
         c.audio_path = c.work_folder + "/audio.wav";
     }
     if (const CaptureStatus s = render_music(c, error); s != CaptureStatus::done) return s;
-    if (!o.clocks_path.empty() && !write_clocks(c, error)) return CaptureStatus::failed;
     if (const CaptureStatus s = render_frames(c, error); s != CaptureStatus::done) return s;
+    if (!o.clocks_path.empty() && !write_clocks(c, error)) return CaptureStatus::failed;
     if (stop_requested(o)) return CaptureStatus::stopped;
     return commit_output(c.output, error) ? CaptureStatus::done : CaptureStatus::failed;
 }

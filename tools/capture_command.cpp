@@ -180,13 +180,13 @@ int run_capture_command(int argc, char** argv) {
         case CaptureStatus::done:
             return 0;
         case CaptureStatus::stopped:
-            if (o.progress != nullptr) std::fputc('\n', stderr);
+            if (bar.last_drawn >= 0) std::fputc('\n', stderr);
             std::fprintf(stderr, "fixedpoint-tools capture: stopped; nothing was written\n");
             return 130;
         case CaptureStatus::failed:
             break;
     }
-    if (o.progress != nullptr && bar.last_drawn >= 0) std::fputc('\n', stderr);
+    if (bar.last_drawn >= 0) std::fputc('\n', stderr);
     std::fprintf(stderr, "fixedpoint-tools capture: %s\n", error.c_str());
     return 1;
 }
