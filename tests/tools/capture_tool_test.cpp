@@ -173,27 +173,18 @@ TEST_F(CaptureToolTest, FolderHoldsTheDemosFramesAndAudio) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "again"), {}), 121);
 }
 
-TEST_F(CaptureToolTest, VideoFilesCarryBothStreamsAndTheSameFrames) {
+const char* const video_entries = "codec_name,width,height,sample_aspect_ratio,r_frame_rate,nb_read_frames";
+const char* const audio_entries = "codec_name,sample_rate,channels";
+
+TEST_F(CaptureToolTest, Mp4ShowsTheDemosFramesUpToTheEncodersLoss) {
     ASSERT_EQ(run("capture --data data --seconds 2 demo.mp4"), 0) << output;
-    ASSERT_EQ(run("capture --data data --seconds 2 demo.mkv"), 0) << output;
-    ASSERT_EQ(run("capture --data data --seconds 2 frames/"), 0) << output;
-    const char* video = "codec_name,width,height,sample_aspect_ratio,r_frame_rate,nb_read_frames";
-    const char* audio = "codec_name,sample_rate,channels";
-    EXPECT_EQ(probe("demo.mp4", "v", video),
+    EXPECT_EQ(probe("demo.mp4", "v", video_entries),
               "stream|codec_name=h264|width=1280|height=800|sample_aspect_ratio=5:6|r_frame_rate=60/1|"
               "nb_read_frames=120\n");
-    EXPECT_EQ(probe("demo.mp4", "a", audio), "stream|codec_name=aac|sample_rate=44100|channels=2\n");
+    EXPECT_EQ(probe("demo.mp4", "a", audio_entries), "stream|codec_name=aac|sample_rate=44100|channels=2\n");
     // The MP4 keeps the audio's length in samples: the 2 s exactly.
     EXPECT_EQ(probe("demo.mp4", "a", "duration_ts"), "stream|duration_ts=88200\n");
-    EXPECT_EQ(probe("demo.mkv", "v", video),
-              "stream|codec_name=ffv1|width=1280|height=800|sample_aspect_ratio=5:6|r_frame_rate=60/1|"
-              "nb_read_frames=120\n");
-    EXPECT_EQ(probe("demo.mkv", "a", audio), "stream|codec_name=flac|sample_rate=44100|channels=2\n");
-    // The lossless master decodes to the folder's frames, one by one.
-    const std::string mkv = frame_md5s("-i demo.mkv");
-    EXPECT_EQ(std::count(mkv.begin(), mkv.end(), '\n'), 120);
-    EXPECT_EQ(mkv, frame_md5s("-framerate 60 -i frames/frame%05d.png"));
-    // The MP4's frame of second 1, against the frame tool's scaled up: the
+    // The frame of second 1 against the frame tool's, scaled up: the
     // encoder's loss only (about 50 dB; a wrong colour matrix gives 30).
     const std::string command = "cd '" SOURCE_DIR "' && TOOLS='" FIXEDPOINT_TOOLS "' scripts/capture-psnr '" +
                                 (folder / "demo.mp4").string() + "' 1 '" + data.string() + "' >'" +
@@ -202,6 +193,31 @@ TEST_F(CaptureToolTest, VideoFilesCarryBothStreamsAndTheSameFrames) {
     const std::string psnr = read_text(folder / "psnr.txt");
     ASSERT_EQ(psnr.rfind("frame 60: PSNR ", 0), 0u) << psnr;
     EXPECT_GT(std::stod(psnr.substr(15)), 45.0) << psnr;
+}
+
+TEST_F(CaptureToolTest, MkvHoldsTheFoldersFramesAndSamplesExactly) {
+    ASSERT_EQ(run("capture --data data --seconds 2 demo.mkv"), 0) << output;
+    ASSERT_EQ(run("capture --data data --seconds 2 frames/"), 0) << output;
+    EXPECT_EQ(probe("demo.mkv", "v", video_entries),
+              "stream|codec_name=ffv1|width=1280|height=800|sample_aspect_ratio=5:6|r_frame_rate=60/1|"
+              "nb_read_frames=120\n");
+    EXPECT_EQ(probe("demo.mkv", "a", audio_entries), "stream|codec_name=flac|sample_rate=44100|channels=2\n");
+    const std::string mkv = frame_md5s("-i demo.mkv");
+    EXPECT_EQ(std::count(mkv.begin(), mkv.end(), '\n'), 120);
+    EXPECT_EQ(mkv, frame_md5s("-framerate 60 -i frames/frame%05d.png"));
+    const std::string decode =
+        "cd '" + folder.string() + "' && ffmpeg -v error -i demo.mkv -map 0:a -f s16le pcm";
+    ASSERT_EQ(std::system(decode.c_str()), 0);
+    EXPECT_TRUE(read_text(folder / "pcm") == read_text(folder / "frames" / "audio.wav").substr(44));
+}
+
+TEST_F(CaptureToolTest, WebmCarries4To3InItsPixels) {
+    ASSERT_EQ(run("capture --data data --seconds 2 demo.webm"), 0) << output;
+    EXPECT_EQ(probe("demo.webm", "v", video_entries),
+              "stream|codec_name=vp9|width=1280|height=960|sample_aspect_ratio=1:1|r_frame_rate=60/1|"
+              "nb_read_frames=120\n");
+    EXPECT_EQ(probe("demo.webm", "a", audio_entries),
+              "stream|codec_name=opus|sample_rate=48000|channels=2\n");
 }
 
 TEST_F(CaptureToolTest, RefusalsLeaveNothingBehind) {
