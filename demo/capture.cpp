@@ -13,12 +13,13 @@
 #include <iterator>
 #include <memory>
 #include <numeric>
+#include <thread>
 #include <vector>
 
-#include "assets/frame_file.h"
 #include "demo/capture_output.h"
 #include "demo/capture_picture.h"
 #include "demo/capture_timeline.h"
+#include "demo/frame_folder.h"
 #include "demo/video_encoder.h"
 #include "demo/wav_writer.h"
 #include "frame/compose_frame.h"
@@ -162,77 +163,81 @@ bool start_video(Capture& c, const Picture& picture, std::string* error) {
     return start_encoder(c.encoder, c.ffmpeg, s, error);
 }
 
-// The frame in the form its output takes: 0x00RRGGBB words for a folder and
-// FFV1, 4:2:0 planes for the lossy encoders.
-struct FrameBuffers {
-    std::vector<uint32_t> rgb;
-    std::vector<uint8_t> yuv;
+// What composing a frame needs: the surface and the depth buffer.
+struct FrameDrawing {
+    ptc::Format format{32, 0xff0000, 0xff00, 0xff, 0};
+    ptc::Surface surface{frame_width, frame_height, format};
+    std::unique_ptr<uint32_t[]> depth_buffer = std::make_unique<uint32_t[]>(frame_pixels);
 };
 
-bool takes_yuv420(CaptureKind kind) { return kind == CaptureKind::mp4 || kind == CaptureKind::webm; }
-
-// One composed frame to the output.
-bool put_frame(Capture& c, const Picture& picture, uint64_t i, const uint32_t* frame, FrameBuffers& buffers,
-               std::string* error) {
-    const void* bytes = nullptr;
-    size_t size = 0;
-    if (takes_yuv420(c.options.kind)) {
-        upscale_yuv420(picture, frame, buffers.yuv.data());
-        bytes = buffers.yuv.data();
-        size = buffers.yuv.size();
-    } else {
-        upscale_rgb(picture, frame, buffers.rgb.data());
-        bytes = buffers.rgb.data();
-        size = 4 * buffers.rgb.size();
-    }
-    if (c.options.kind == CaptureKind::folder) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame%05llu.png", static_cast<unsigned long long>(i));
-        const std::string path = output_file(c.output, name);
-        std::string why;
-        if (write_frame_file(path, buffers.rgb.data(), picture.width, picture.height, &why)) return true;
-        *error = "\"" + path + "\" " + why;
-        return false;
-    }
-    if (write_encoder(c.encoder, bytes, size)) return true;
-    if (stop_requested(c.options)) return false;
-    // The encoder has gone: its log says why.
-    finish_encoder(c.encoder, c.work_folder + "/ffmpeg.log", c.options.stop, error);
-    return false;
+// Composes frame i and gives its pixels; the surface stays locked until the
+// caller unlocks it.
+const uint32_t* draw_frame(Capture& c, FrameDrawing& d, uint64_t i) {
+    compose_frame(d.surface, d.depth_buffer.get(), c.scene, c.images, c.clocks[i]);
+    return d.surface.lock();
 }
 
-CaptureStatus render_frames(Capture& c, std::string* error) {
+void report_progress(const Capture& c, uint64_t frames_done) {
+    if (c.options.progress == nullptr) return;
+    CaptureProgress p;
+    p.frames_done = frames_done;
+    p.frames_total = c.timeline.frames;
+    p.fps = c.options.fps;
+    p.elapsed_seconds = seconds_since(c.start);
+    c.options.progress(p, c.options.progress_user);
+}
+
+// Every frame, composed, scaled and piped to the encoder: 4:2:0 planes for
+// the lossy formats, 0x00RRGGBB words for FFV1.
+CaptureStatus encode_frames(Capture& c, FrameDrawing& drawing, std::string* error) {
     const CaptureOptions& o = c.options;
     const Picture picture = make_picture(o.width, o.height);
-    FrameBuffers buffers;
-    if (takes_yuv420(o.kind)) {
-        buffers.yuv.resize(yuv420_frame_bytes(picture));
-    } else {
-        buffers.rgb.resize(static_cast<size_t>(picture.width) * picture.height);
-    }
-    if (o.kind != CaptureKind::folder && !start_video(c, picture, error)) return CaptureStatus::failed;
-
-    const ptc::Format format(32, 0xff0000, 0xff00, 0xff, 0);
-    ptc::Surface surface(frame_width, frame_height, format);
-    auto depth_buffer = std::make_unique<uint32_t[]>(frame_pixels);
-    CaptureProgress progress;
-    progress.frames_total = c.timeline.frames;
-    progress.fps = o.fps;
+    const bool yuv = o.kind == CaptureKind::mp4 || o.kind == CaptureKind::webm;
+    std::vector<uint8_t> planes(yuv ? yuv420_frame_bytes(picture) : 0);
+    std::vector<uint32_t> words(yuv ? 0 : static_cast<size_t>(picture.width) * picture.height);
+    if (!start_video(c, picture, error)) return CaptureStatus::failed;
     for (uint64_t i = 0; i < c.timeline.frames; ++i) {
         if (stop_requested(o)) return CaptureStatus::stopped;
-        compose_frame(surface, depth_buffer.get(), c.scene, c.images, c.clocks[i]);
-        const bool ok = put_frame(c, picture, i, surface.lock(), buffers, error);
-        surface.unlock();
-        if (!ok) return stop_requested(o) ? CaptureStatus::stopped : CaptureStatus::failed;
-        if (o.progress != nullptr) {
-            progress.frames_done = i + 1;
-            progress.elapsed_seconds = seconds_since(c.start);
-            o.progress(progress, o.progress_user);
+        const uint32_t* frame = draw_frame(c, drawing, i);
+        if (yuv) {
+            upscale_yuv420(picture, frame, planes.data());
+        } else {
+            upscale_rgb(picture, frame, words.data());
         }
+        drawing.surface.unlock();
+        const bool sent = yuv ? write_encoder(c.encoder, planes.data(), planes.size())
+                              : write_encoder(c.encoder, words.data(), 4 * words.size());
+        if (!sent) {
+            if (stop_requested(o)) return CaptureStatus::stopped;
+            // The encoder has gone: its log says why.
+            finish_encoder(c.encoder, c.work_folder + "/ffmpeg.log", o.stop, error);
+            return CaptureStatus::failed;
+        }
+        report_progress(c, i + 1);
     }
-    if (o.kind != CaptureKind::folder &&
-        !finish_encoder(c.encoder, c.work_folder + "/ffmpeg.log", o.stop, error))
-        return stop_requested(o) ? CaptureStatus::stopped : CaptureStatus::failed;
+    if (finish_encoder(c.encoder, c.work_folder + "/ffmpeg.log", o.stop, error)) return CaptureStatus::done;
+    return stop_requested(o) ? CaptureStatus::stopped : CaptureStatus::failed;
+}
+
+// Every frame as a PNG file, a batch of frames (one per hardware thread, up
+// to 16) encoded at once.
+CaptureStatus write_frames(Capture& c, FrameDrawing& drawing, std::string* error) {
+    const CaptureOptions& o = c.options;
+    const Picture picture = make_picture(o.width, o.height);
+    const size_t batch = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 16);
+    std::vector<std::vector<uint32_t>> frames(batch,
+                                              std::vector<uint32_t>(static_cast<size_t>(o.width) * o.height));
+    for (uint64_t first = 0; first < c.timeline.frames; first += batch) {
+        if (stop_requested(o)) return CaptureStatus::stopped;
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(batch, c.timeline.frames - first));
+        for (size_t j = 0; j < count; ++j) {
+            upscale_rgb(picture, draw_frame(c, drawing, first + j), frames[j].data());
+            drawing.surface.unlock();
+        }
+        if (!write_png_batch(c.output.temp_path, first, frames, count, o.width, o.height, error))
+            return CaptureStatus::failed;
+        report_progress(c, first + count);
+    }
     return CaptureStatus::done;
 }
 
@@ -271,7 +276,9 @@ CaptureStatus capture(Capture& c, std::string* error) {
         c.audio_path = c.work_folder + "/audio.wav";
     }
     if (const CaptureStatus s = render_music(c, error); s != CaptureStatus::done) return s;
-    if (const CaptureStatus s = render_frames(c, error); s != CaptureStatus::done) return s;
+    FrameDrawing drawing;
+    const CaptureStatus s = folder ? write_frames(c, drawing, error) : encode_frames(c, drawing, error);
+    if (s != CaptureStatus::done) return s;
     if (!o.clocks_path.empty() && !write_clocks(c, error)) return CaptureStatus::failed;
     if (stop_requested(o)) return CaptureStatus::stopped;
     return commit_output(c.output, error) ? CaptureStatus::done : CaptureStatus::failed;
