@@ -84,15 +84,25 @@ void upscale_yuv420(const Picture& p, const uint32_t* frame, uint8_t* out) {
         }
         const uint32_t* top = frame + static_cast<size_t>(p.source_row[2 * y]) * frame_width;
         const uint32_t* bottom = frame + static_cast<size_t>(p.source_row[2 * y + 1]) * frame_width;
+        // Neighbouring blocks that cover the same source columns (two in a
+        // row at 4x) share their chroma: it is worked out once.
+        int32_t last_left = -1, last_right = -1;
+        uint8_t last_cb = 0, last_cr = 0;
         for (size_t x = 0; x < cw; ++x) {
             const int32_t left = p.source_column[2 * x], right = p.source_column[2 * x + 1];
-            const uint32_t a = top[left], b = top[right], c = bottom[left], d = bottom[right];
-            // The mean of the block, rounded.
-            const int r = (red(a) + red(b) + red(c) + red(d) + 2) >> 2;
-            const int g = (green(a) + green(b) + green(c) + green(d) + 2) >> 2;
-            const int bl = (blue(a) + blue(b) + blue(c) + blue(d) + 2) >> 2;
-            cb[x] = blue_difference(r, g, bl);
-            cr[x] = red_difference(r, g, bl);
+            if (left != last_left || right != last_right) {
+                const uint32_t a = top[left], b = top[right], c = bottom[left], d = bottom[right];
+                // The mean of the block, rounded.
+                const int r = (red(a) + red(b) + red(c) + red(d) + 2) >> 2;
+                const int g = (green(a) + green(b) + green(c) + green(d) + 2) >> 2;
+                const int bl = (blue(a) + blue(b) + blue(c) + blue(d) + 2) >> 2;
+                last_cb = blue_difference(r, g, bl);
+                last_cr = red_difference(r, g, bl);
+                last_left = left;
+                last_right = right;
+            }
+            cb[x] = last_cb;
+            cr[x] = last_cr;
         }
     }
 }
