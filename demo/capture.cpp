@@ -30,7 +30,10 @@
 
 namespace {
 
-constexpr const char* music_file_name = "music.mo3";
+// The song: the MO3 the program carries, or else the IT it was encoded from
+// (an install carries only that), which the encoder has checked to play
+// sample for sample the same.
+constexpr const char* music_file_names[] = {"music.mo3", "music.it"};
 
 bool ends_with_lower(const std::string& text, const char* tail) {
     const std::string t(tail);
@@ -47,11 +50,22 @@ std::string data_path(const std::string& folder, const char* name) {
     return folder.empty() ? name : folder + "/" + name;
 }
 
+// Appended piece by piece: gcc 12 misreads "\"" + a temporary as an
+// overlapping copy.
+std::string quoted(const std::string& text) {
+    std::string q = "\"";
+    q += text;
+    q += '"';
+    return q;
+}
+
 bool read_whole_file(const std::string& path, std::vector<uint8_t>& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
+    if (!in.bad()) return true;
+    out.clear();
+    return false;
 }
 
 bool stop_requested(const CaptureOptions& o) { return o.stop != nullptr && *o.stop != 0; }
@@ -91,10 +105,14 @@ int audio_rate(CaptureKind kind) { return kind == CaptureKind::webm ? 48000 : 44
 // The song: its WAV file and the clocks of every frame.
 CaptureStatus render_music(Capture& c, std::string* error) {
     const CaptureOptions& o = c.options;
-    const std::string music_path = data_path(o.data, music_file_name);
+    std::string music_path;
     std::vector<uint8_t> image;
-    if (!read_whole_file(music_path, image) || image.empty()) {
-        *error = "\"" + music_path + "\" cannot be read";
+    for (const char* name : music_file_names) {
+        music_path = data_path(o.data, name);
+        if (read_whole_file(music_path, image) && !image.empty()) break;
+    }
+    if (image.empty()) {
+        *error = quoted(data_path(o.data, music_file_names[0])) + " cannot be read";
         return CaptureStatus::failed;
     }
     CaptureMusic music;

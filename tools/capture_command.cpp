@@ -12,14 +12,12 @@
 #include <string>
 
 #include "demo/capture.h"
+#include "frame/demo_data.h"
 #include "frame/frame_size.h"
+#include "platform/os/executable_path.h"
 #include "tools/subcommands.h"
 
 namespace {
-
-const char usage_text[] =
-    "usage: fixedpoint-tools capture [--data DIR] [--fps N] [--seconds S | --loop] [--size WxH] [--crf N]\n"
-    "                                [--clocks FILE] OUT.mp4|OUT.webm|OUT.mkv|FOLDER/\n";
 
 constexpr int max_fps = 240;
 constexpr int max_width = 7680, max_height = 4800;
@@ -58,15 +56,15 @@ bool parse_size(const char* text, int& width, int& height) {
            parse_int(x + 1, frame_height, max_height, height);
 }
 
-// A usage error prints its reason and the usage.
+// A usage error prints its reason; main adds the usage line.
 int refuse(const std::string& why) {
-    std::fprintf(stderr, "fixedpoint-tools capture: %s\n%s", why.c_str(), usage_text);
-    return 2;
+    std::fprintf(stderr, "fixedpoint-tools capture: %s\n", why.c_str());
+    return usage_error;
 }
 
 struct Arguments {
     CaptureOptions options;
-    bool has_size = false, has_seconds = false;
+    bool has_size = false, has_seconds = false, has_data = false;
 };
 
 int parse_args(int argc, char** argv, Arguments& a) {
@@ -87,6 +85,7 @@ int parse_args(int argc, char** argv, Arguments& a) {
         if (value == nullptr) return refuse(option + " needs a value");
         if (option == "--data") {
             o.data = value;
+            a.has_data = true;
         } else if (option == "--clocks") {
             o.clocks_path = value;
         } else if (option == "--fps") {
@@ -113,6 +112,8 @@ int parse_args(int argc, char** argv, Arguments& a) {
     if (o.kind == CaptureKind::unknown)
         return refuse("\"" + out + "\" must end in .mp4, .webm or .mkv, or name a folder (ending in '/')");
     if (!a.has_size) default_capture_size(o.kind, o.width, o.height);
+    // Without --data, the demo's own choice: here, or the installed data.
+    if (!a.has_data) o.data = demo_data_folder(executable_folder());
     const bool planar = o.kind == CaptureKind::mp4 || o.kind == CaptureKind::webm;
     if (planar && (o.width % 2 != 0 || o.height % 2 != 0))
         return refuse("--size must be even in both directions for .mp4 and .webm");

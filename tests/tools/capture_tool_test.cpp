@@ -248,6 +248,16 @@ TEST_F(CaptureToolTest, RefusalsLeaveNothingBehind) {
     EXPECT_NE(output.find("folder"), std::string::npos) << output;
     EXPECT_TRUE(leftovers().empty()) << leftovers().front();
     EXPECT_EQ(run("capture --data data --seconds 0.1 --size 320x200 out/", "PATH=/nonexistent"), 0) << output;
+
+    // No song: refused. The IT the MO3 is made from stands in for it.
+    fs::remove(data / "music.mo3");
+    EXPECT_EQ(run("capture --data data --seconds 0.1 none/"), 1);
+    EXPECT_NE(output.find("music.mo3\" cannot be read"), std::string::npos) << output;
+    const std::vector<uint8_t> it = placeholder_music_image(3, 16);
+    std::ofstream(data / "music.it", std::ios::binary)
+        .write(reinterpret_cast<const char*>(it.data()), static_cast<std::streamsize>(it.size()));
+    EXPECT_EQ(run("capture --data data --seconds 0.1 --size 320x200 it/"), 0) << output;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "it"), {}), 7);  // 6 frames and the WAV
 }
 
 TEST_F(CaptureToolTest, CtrlCStopsAndRemovesWhatItMade) {
