@@ -21,6 +21,10 @@ namespace {
 // the closest to the source at a given --crf (its files are larger, about
 // 2 Mbit/s at 16), and it keeps several times real time on two cores.
 const char* const x264_preset = "ultrafast";
+// Six frame threads, whatever the machine: x264's default (1.5 a core) is
+// about 30% slower on a 15-core machine at this size, and a fixed count
+// makes the encoded bytes the same on every machine with that ffmpeg.
+const char* const x264_threads = "6";
 
 std::string log_tail(const std::string& path) {
     std::ifstream in(path);
@@ -65,7 +69,8 @@ std::vector<std::string> encoder_arguments(const EncoderSettings& s) {
                                                "smpte170m", "-color_range", "tv"};
     switch (s.format) {
         case VideoFormat::mp4:
-            a.insert(a.end(), {"-c:v", "libx264", "-preset", x264_preset, "-crf", crf});
+            a.insert(a.end(),
+                     {"-c:v", "libx264", "-preset", x264_preset, "-threads", x264_threads, "-crf", crf});
             a.insert(a.end(), yuv_tags.begin(), yuv_tags.end());
             a.insert(a.end(), {"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4"});
             break;
