@@ -21,7 +21,8 @@ namespace {
 
 constexpr int max_fps = 240;
 constexpr int max_width = 7680, max_height = 4800;
-constexpr double max_seconds = 24 * 3600;
+// Six hours: a WAV file (32-bit sizes) holds 6.2 hours at 48 kHz.
+constexpr double max_seconds = 6 * 3600;
 
 volatile std::sig_atomic_t stop_requested = 0;
 
@@ -93,7 +94,7 @@ int parse_args(int argc, char** argv, Arguments& a) {
                 return refuse("--fps takes a whole number from 1 to 240");
         } else if (option == "--seconds") {
             if (!parse_seconds(value, o.seconds))
-                return refuse("--seconds takes a number above 0, up to 86400");
+                return refuse("--seconds takes a number above 0, up to 21600 (six hours)");
             a.has_seconds = true;
         } else if (option == "--size") {
             if (!parse_size(value, o.width, o.height))
