@@ -48,6 +48,11 @@ const Subcommand subcommands[] = {
     {"scene-info", run_scene_info, "scene-info FILE.3dr",
      "Prints what the demo's loader makes of a 3DR file: its refusal in words, or meshes, bounds, cameras "
      "and winding."},
+    {"capture", run_capture_command,
+     "capture [--data DIR] [--fps N] [--seconds S | --loop] [--size WxH] [--crf N] [--clocks FILE] "
+     "OUT.mp4|OUT.webm|OUT.mkv|FOLDER/",
+     "Renders the demo offline, frame-exact, to a video file through the ffmpeg program, or to a folder of "
+     "PNG frames and a WAV file."},
 };
 
 const char program_usage[] =

@@ -33,3 +33,6 @@ int run_scene_info(int argc, char** argv);
 // each order of the song starts.
 int run_measure_frames(int argc, char** argv);
 int run_song_times(int argc, char** argv);
+
+// capture_command.cpp: the demo to a video file or a folder of frames.
+int run_capture_command(int argc, char** argv);

@@ -1,0 +1,53 @@
+// The video encoder: the ffmpeg program, fed raw frames through a pipe, with
+// the capture's finished WAV file as its second input.
+//
+// Contract:
+// - No FFmpeg library is linked; the program is found on PATH and run with
+//   posix_spawn in a process group of its own, so that a Ctrl-C at the
+//   terminal reaches the capture alone, which then stops the encoder itself.
+// - Its messages go to a log file, which finish_encoder and the caller read
+//   on failure.
+// - SIGPIPE must be ignored by the caller: a dead encoder shows as a failed
+//   write.
+// - Threads: the caller's thread; one VideoEncoder at a time per thread.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+enum class VideoFormat { mp4, webm, mkv };
+
+struct EncoderSettings {
+    VideoFormat format = VideoFormat::mp4;
+    int width = 1280, height = 800, fps = 60, crf = 16;
+    int sar_num = 1, sar_den = 1;  // the shape of one pixel on screen
+    std::string audio_path;        // the finished WAV file
+    std::string out_path;          // written as the format, whatever its name
+    std::string log_path;          // the encoder's messages
+};
+
+struct VideoEncoder {
+    pid_t pid = -1;
+    int pipe_fd = -1;
+};
+
+// The ffmpeg program on PATH, or "" when there is none.
+std::string find_ffmpeg();
+// Whether frames go to the encoder as 4:2:0 planes (else 0x00RRGGBB words).
+bool encoder_takes_yuv420(VideoFormat format);
+// The encoder's arguments, without the program's name.
+std::vector<std::string> encoder_arguments(const EncoderSettings& s);
+// Starts `program` with those arguments; false (with a reason) when it cannot.
+bool start_encoder(VideoEncoder& e, const std::string& program, const EncoderSettings& s, std::string* error);
+// One frame's bytes; false when the encoder is gone or the write was
+// interrupted (errno EINTR: the caller looks at its stop request).
+bool write_encoder(VideoEncoder& e, const void* data, size_t size);
+// Closes the pipe and waits for the encoder to finish the file; false (with
+// the end of its log) when it failed. An interrupted wait kills it.
+bool finish_encoder(VideoEncoder& e, const std::string& log_path, const volatile int* stop,
+                    std::string* error);
+// Kills the encoder and waits for it; nothing when none runs.
+void kill_encoder(VideoEncoder& e);

@@ -1,0 +1,274 @@
+// fixedpoint-tools capture, run as a program on the build's data files and a
+// stand-in song of known timing: the folder output against the frame tool,
+// the video files through ffprobe and ffmpeg, the refusals and Ctrl-C.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/clock.h"
+#include "tests/support/placeholder_music.h"
+#include "tracker/mo3/mo3_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<uint8_t> decode_png(const fs::path& path) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return {};
+    png.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) return {};
+    return rgb;
+}
+
+struct FrameClocksLine {
+    int32_t tick;
+    uint32_t position;
+    int32_t start_tick;
+};
+
+// The --clocks file: "frame tick 0xposition start_tick layer_tick".
+std::vector<FrameClocksLine> read_clocks(const fs::path& path) {
+    std::istringstream in(read_text(path));
+    std::vector<FrameClocksLine> lines;
+    uint64_t frame = 0;
+    int32_t layer = 0;
+    FrameClocksLine l{};
+    while (in >> frame >> l.tick >> std::hex >> l.position >> std::dec >> l.start_tick >> layer) {
+        EXPECT_EQ(frame, lines.size());
+        EXPECT_EQ(layer, l.tick - l.start_tick);
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+class CaptureToolTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "capture_tool_test_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        data = folder / "data";
+        fs::create_directory(data);
+        for (const char* name : {"titolo.raw", "scroll.raw", "creds.raw", "banana.3dr"})
+            fs::copy_file(fs::path(FP_DATA_DIR) / name, data / name);
+        // Order 0 lasts 16 rows of 60 ms: the music leaves it 0.96 s in.
+        std::vector<uint8_t> mo3;
+        ASSERT_EQ(mo3::write_mo3(make_placeholder_music(3, 16), mo3::Mo3Options{}, mo3), "");
+        std::ofstream(data / "music.mo3", std::ios::binary)
+            .write(reinterpret_cast<const char*>(mo3.data()), static_cast<std::streamsize>(mo3.size()));
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // Runs "fixedpoint-tools SUBCOMMAND ARGS" in the test's folder; the exit
+    // code, with standard output and error in `output`.
+    int run(const std::string& args, const std::string& env = "") {
+        const std::string command = "cd '" + folder.string() + "' && " + env + " '" FIXEDPOINT_TOOLS "' " +
+                                    args + " >output.txt 2>&1 </dev/null";
+        const int status = std::system(command.c_str());
+        output = read_text(folder / "output.txt");
+        fs::remove(folder / "output.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // ffprobe's "key=value|..." lines for the streams of a file; frames as
+    // counted by decoding.
+    std::string probe(const std::string& file, const char* streams, const char* entries) {
+        const std::string command = std::string("ffprobe -v error -count_frames -select_streams ") + streams +
+                                    " -show_entries stream=" + entries + " -of compact=nk=0 '" +
+                                    (folder / file).string() + "' >'" + (folder / "probe.txt").string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return read_text(folder / "probe.txt");
+    }
+    // The md5 of each decoded video frame as 8-bit RGB, in order.
+    std::string frame_md5s(const std::string& input) {
+        const std::string command = "cd '" + folder.string() + "' && ffmpeg -v error " + input +
+                                    " -map 0:v -pix_fmt rgb24 -f framemd5 - | grep -v '^#' | "
+                                    "cut -d, -f6 >md5.txt";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return read_text(folder / "md5.txt");
+    }
+    // Every file the test's folder holds besides the data.
+    std::vector<std::string> leftovers() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename() != "data") names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    fs::path folder, data;
+    std::string output;
+};
+
+TEST_F(CaptureToolTest, FolderHoldsTheDemosFramesAndAudio) {
+    ASSERT_EQ(run("capture --data data --seconds 2 --size 320x200 --clocks clocks.txt frames/"), 0) << output;
+    const std::vector<FrameClocksLine> clocks = read_clocks(folder / "clocks.txt");
+    ASSERT_EQ(clocks.size(), 120u);
+    int pngs = 0;
+    for (const auto& entry : fs::directory_iterator(folder / "frames"))
+        pngs += entry.path().extension() == ".png";
+    EXPECT_EQ(pngs, 120);
+    EXPECT_TRUE(fs::exists(folder / "frames" / "frame00119.png"));
+
+    // 2 s of 44.1 kHz stereo 16-bit: 88,200 frames after a 44-byte header.
+    const std::string wav = read_text(folder / "frames" / "audio.wav");
+    ASSERT_EQ(wav.size(), 44u + 4u * 88200u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(wav[at])) | uint32_t(uint8_t(wav[at + 1])) << 8 |
+               uint32_t(uint8_t(wav[at + 2])) << 16 | uint32_t(uint8_t(wav[at + 3])) << 24;
+    };
+    EXPECT_EQ(u32(24), 44100u);
+    EXPECT_EQ(u32(40), 4u * 88200u);
+    EXPECT_NE(wav.find_first_not_of('\0', 44), std::string::npos) << "silent";
+
+    // Frame i is at i/60 s. Order 1 begins at sample 42,336: frame 57 starts
+    // at 41,895 and still hears order 0; frame 58 (42,630) latches at its tick.
+    for (int i : {0, 30, 60, 119}) EXPECT_EQ(clocks[i].tick, seconds_to_tick(i / 60.0)) << i;
+    EXPECT_EQ(clocks[57].position & 0xff, 0u);
+    EXPECT_EQ(clocks[57].start_tick, 0);
+    EXPECT_EQ(clocks[58].position & 0xff, 1u);
+    EXPECT_EQ(clocks[58].start_tick, seconds_to_tick(58 / 60.0));
+    EXPECT_EQ(clocks[119].start_tick, clocks[58].start_tick);
+
+    // Each frame is the frame tool's at the same clocks.
+    for (int i : {0, 57, 58, 119}) {
+        const FrameClocksLine& c = clocks[i];
+        ASSERT_EQ(run("frame --data data --tick " + std::to_string(c.tick) + " --position " +
+                      std::to_string(c.position) + " --start-tick " + std::to_string(c.start_tick) +
+                      " --out tool.png"),
+                  0)
+            << output;
+        char name[32];
+        std::snprintf(name, sizeof name, "frame%05d.png", i);
+        const std::vector<uint8_t> captured = decode_png(folder / "frames" / name);
+        ASSERT_EQ(captured.size(), 320u * 200u * 3u) << name;
+        EXPECT_TRUE(captured == decode_png(folder / "tool.png")) << name;
+    }
+
+    // A second run gives the same bytes, written into the existing folder.
+    ASSERT_EQ(run("capture --data data --seconds 2 --size 320x200 again"), 2)
+        << "no folder yet: not a folder";
+    fs::create_directory(folder / "again");
+    ASSERT_EQ(run("capture --data data --seconds 2 --size 320x200 again"), 0) << output;
+    for (const auto& entry : fs::directory_iterator(folder / "frames")) {
+        const fs::path twin = folder / "again" / entry.path().filename();
+        EXPECT_TRUE(read_text(entry.path()) == read_text(twin)) << twin;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "again"), {}), 121);
+}
+
+const char* const video_entries = "codec_name,width,height,sample_aspect_ratio,r_frame_rate,nb_read_frames";
+const char* const audio_entries = "codec_name,sample_rate,channels";
+
+TEST_F(CaptureToolTest, Mp4ShowsTheDemosFramesUpToTheEncodersLoss) {
+    ASSERT_EQ(run("capture --data data --seconds 2 demo.mp4"), 0) << output;
+    EXPECT_EQ(probe("demo.mp4", "v", video_entries),
+              "stream|codec_name=h264|width=1280|height=800|sample_aspect_ratio=5:6|r_frame_rate=60/1|"
+              "nb_read_frames=120\n");
+    EXPECT_EQ(probe("demo.mp4", "a", audio_entries), "stream|codec_name=aac|sample_rate=44100|channels=2\n");
+    // The MP4 keeps the audio's length in samples: the 2 s exactly.
+    EXPECT_EQ(probe("demo.mp4", "a", "duration_ts"), "stream|duration_ts=88200\n");
+    // The frame of second 1 against the frame tool's, scaled up: the
+    // encoder's loss only (about 50 dB; a wrong colour matrix gives 30).
+    const std::string command = "cd '" SOURCE_DIR "' && TOOLS='" FIXEDPOINT_TOOLS "' scripts/capture-psnr '" +
+                                (folder / "demo.mp4").string() + "' 1 '" + data.string() + "' >'" +
+                                (folder / "psnr.txt").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << read_text(folder / "psnr.txt");
+    const std::string psnr = read_text(folder / "psnr.txt");
+    ASSERT_EQ(psnr.rfind("frame 60: PSNR ", 0), 0u) << psnr;
+    EXPECT_GT(std::stod(psnr.substr(15)), 45.0) << psnr;
+}
+
+TEST_F(CaptureToolTest, MkvHoldsTheFoldersFramesAndSamplesExactly) {
+    ASSERT_EQ(run("capture --data data --seconds 2 demo.mkv"), 0) << output;
+    ASSERT_EQ(run("capture --data data --seconds 2 frames/"), 0) << output;
+    EXPECT_EQ(probe("demo.mkv", "v", video_entries),
+              "stream|codec_name=ffv1|width=1280|height=800|sample_aspect_ratio=5:6|r_frame_rate=60/1|"
+              "nb_read_frames=120\n");
+    EXPECT_EQ(probe("demo.mkv", "a", audio_entries), "stream|codec_name=flac|sample_rate=44100|channels=2\n");
+    const std::string mkv = frame_md5s("-i demo.mkv");
+    EXPECT_EQ(std::count(mkv.begin(), mkv.end(), '\n'), 120);
+    EXPECT_EQ(mkv, frame_md5s("-framerate 60 -i frames/frame%05d.png"));
+    const std::string decode =
+        "cd '" + folder.string() + "' && ffmpeg -v error -i demo.mkv -map 0:a -f s16le pcm";
+    ASSERT_EQ(std::system(decode.c_str()), 0);
+    EXPECT_TRUE(read_text(folder / "pcm") == read_text(folder / "frames" / "audio.wav").substr(44));
+}
+
+TEST_F(CaptureToolTest, WebmCarries4To3InItsPixels) {
+    ASSERT_EQ(run("capture --data data --seconds 2 demo.webm"), 0) << output;
+    EXPECT_EQ(probe("demo.webm", "v", video_entries),
+              "stream|codec_name=vp9|width=1280|height=960|sample_aspect_ratio=1:1|r_frame_rate=60/1|"
+              "nb_read_frames=120\n");
+    EXPECT_EQ(probe("demo.webm", "a", audio_entries),
+              "stream|codec_name=opus|sample_rate=48000|channels=2\n");
+}
+
+TEST_F(CaptureToolTest, RefusalsLeaveNothingBehind) {
+    const struct {
+        const char* args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {"capture --data data out.avi", 2, "must end in .mp4"},
+        {"capture --data data --fps 0 out.mp4", 2, "--fps"},
+        {"capture --data data --fps 60x out.mp4", 2, "--fps"},
+        {"capture --data data --size 1280 out.mp4", 2, "--size"},
+        {"capture --data data --size 100x100 out.mp4", 2, "--size"},
+        {"capture --data data --size 1281x800 out.mp4", 2, "even"},
+        {"capture --data data --seconds 0 out.mp4", 2, "--seconds"},
+        {"capture --data data --seconds 2 --loop out.mp4", 2, "exclude"},
+        {"capture --data data --seconds 2 no/such/folder/out.mp4", 1, "cannot be written"},
+        {"capture --data data --seconds 2 no/such/folder/", 1, "cannot be written"},
+        {"capture --data missing --seconds 2 out/", 1, "refused"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.args), c.code) << c.args << "\n" << output;
+        EXPECT_NE(output.find(c.says), std::string::npos) << c.args << "\n" << output;
+    }
+    // Without ffmpeg a video is refused; a folder still works.
+    EXPECT_EQ(run("capture --data data --seconds 2 out.mp4", "PATH=/nonexistent"), 1);
+    EXPECT_NE(output.find("install it"), std::string::npos) << output;
+    EXPECT_NE(output.find("folder"), std::string::npos) << output;
+    EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+    EXPECT_EQ(run("capture --data data --seconds 0.1 --size 320x200 out/", "PATH=/nonexistent"), 0) << output;
+
+    // No song: refused. The IT the MO3 is made from stands in for it.
+    fs::remove(data / "music.mo3");
+    EXPECT_EQ(run("capture --data data --seconds 0.1 none/"), 1);
+    EXPECT_NE(output.find("music.mo3\" cannot be read"), std::string::npos) << output;
+    const std::vector<uint8_t> it = placeholder_music_image(3, 16);
+    std::ofstream(data / "music.it", std::ios::binary)
+        .write(reinterpret_cast<const char*>(it.data()), static_cast<std::streamsize>(it.size()));
+    EXPECT_EQ(run("capture --data data --seconds 0.1 --size 320x200 it/"), 0) << output;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "it"), {}), 7);  // 6 frames and the WAV
+}
+
+TEST_F(CaptureToolTest, CtrlCStopsAndRemovesWhatItMade) {
+    for (const char* out : {"long.mp4", "long/"}) {
+        // SIGINT a second in, well before a minute of video is done.
+        const int code =
+            run(std::string("capture --data data --seconds 60 ") + out, "timeout --preserve-status -s INT 1");
+        EXPECT_EQ(code, 130) << out << "\n" << output;
+        EXPECT_NE(output.find("stopped"), std::string::npos) << output;
+        EXPECT_TRUE(leftovers().empty()) << out << ": " << leftovers().front();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// fixedpoint-tools capture: the demo to a video file or a folder of frames,
+// with a progress bar on a terminal and a clean stop on Ctrl-C.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "demo/capture.h"
+#include "frame/demo_data.h"
+#include "frame/frame_size.h"
+#include "platform/os/executable_path.h"
+#include "tools/subcommands.h"
+
+namespace {
+
+constexpr int max_fps = 240;
+constexpr int max_width = 7680, max_height = 4800;
+// Six hours: a WAV file (32-bit sizes) holds 6.2 hours at 48 kHz.
+constexpr double max_seconds = 6 * 3600;
+
+volatile std::sig_atomic_t stop_requested = 0;
+
+void on_signal(int) { stop_requested = 1; }
+
+bool parse_int(const char* text, int low, int high, int& value) {
+    if (text == nullptr || *text == '\0') return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+bool parse_seconds(const char* text, double& value) {
+    if (text == nullptr || *text == '\0') return false;
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text, &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v <= 0 || v > max_seconds) return false;
+    value = v;
+    return true;
+}
+
+bool parse_size(const char* text, int& width, int& height) {
+    if (text == nullptr) return false;
+    const char* x = std::strchr(text, 'x');
+    if (x == nullptr) return false;
+    const std::string w(text, x);
+    return parse_int(w.c_str(), frame_width, max_width, width) &&
+           parse_int(x + 1, frame_height, max_height, height);
+}
+
+// A usage error prints its reason; main adds the usage line.
+int refuse(const std::string& why) {
+    std::fprintf(stderr, "fixedpoint-tools capture: %s\n", why.c_str());
+    return usage_error;
+}
+
+struct Arguments {
+    CaptureOptions options;
+    bool has_size = false, has_seconds = false, has_data = false;
+};
+
+int parse_args(int argc, char** argv, Arguments& a) {
+    CaptureOptions& o = a.options;
+    std::string out;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--loop") {
+            o.loop = true;
+            continue;
+        }
+        if (option.rfind("--", 0) != 0) {
+            if (!out.empty()) return refuse("one OUT only");
+            out = option;
+            continue;
+        }
+        const char* value = i + 1 < argc ? argv[++i] : nullptr;
+        if (value == nullptr) return refuse(option + " needs a value");
+        if (option == "--data") {
+            o.data = value;
+            a.has_data = true;
+        } else if (option == "--clocks") {
+            o.clocks_path = value;
+        } else if (option == "--fps") {
+            if (!parse_int(value, 1, max_fps, o.fps))
+                return refuse("--fps takes a whole number from 1 to 240");
+        } else if (option == "--seconds") {
+            if (!parse_seconds(value, o.seconds))
+                return refuse("--seconds takes a number above 0, up to 21600 (six hours)");
+            a.has_seconds = true;
+        } else if (option == "--size") {
+            if (!parse_size(value, o.width, o.height))
+                return refuse("--size takes WIDTHxHEIGHT, from 320x200 up to 7680x4800");
+            a.has_size = true;
+        } else if (option == "--crf") {
+            if (!parse_int(value, 0, 51, o.crf)) return refuse("--crf takes a whole number from 0 to 51");
+        } else {
+            return refuse("unknown option " + option);
+        }
+    }
+    if (out.empty()) return refuse("no OUT");
+    if (o.loop && a.has_seconds) return refuse("--seconds and --loop exclude each other");
+    o.out = out;
+    o.kind = capture_kind(out);
+    if (o.kind == CaptureKind::unknown)
+        return refuse("\"" + out + "\" must end in .mp4, .webm or .mkv, or name a folder (ending in '/')");
+    if (!a.has_size) default_capture_size(o.kind, o.width, o.height);
+    // Without --data, the demo's own choice: here, or the installed data.
+    if (!a.has_data) o.data = demo_data_folder(executable_folder());
+    const bool planar = o.kind == CaptureKind::mp4 || o.kind == CaptureKind::webm;
+    if (planar && (o.width % 2 != 0 || o.height % 2 != 0))
+        return refuse("--size must be even in both directions for .mp4 and .webm");
+    return 0;
+}
+
+std::string clock_text(double seconds) {
+    const long s = std::lround(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
+    return text;
+}
+
+struct Bar {
+    double last_drawn = -1;
+};
+
+// Frames done of the total, speed as a multiple of real time, time left; at
+// most ten times a second, and always the last frame.
+void draw_bar(const CaptureProgress& p, void* user) {
+    Bar& bar = *static_cast<Bar*>(user);
+    const bool last = p.frames_done == p.frames_total;
+    if (!last && p.elapsed_seconds - bar.last_drawn < 0.1) return;
+    bar.last_drawn = p.elapsed_seconds;
+    const double media = static_cast<double>(p.frames_done) / p.fps;
+    const double speed = p.elapsed_seconds > 0 ? media / p.elapsed_seconds : 0;
+    const double left = speed > 0 ? static_cast<double>(p.frames_total - p.frames_done) / p.fps / speed : 0;
+    constexpr int cells = 30;
+    const int full = static_cast<int>(cells * p.frames_done / p.frames_total);
+    std::string cells_text(static_cast<size_t>(full), '#');
+    cells_text.append(static_cast<size_t>(cells - full), '.');
+    std::fprintf(stderr, "\r[%s] %llu/%llu frames  %.1fx real time  %s left ", cells_text.c_str(),
+                 static_cast<unsigned long long>(p.frames_done),
+                 static_cast<unsigned long long>(p.frames_total), speed, clock_text(left).c_str());
+    if (last) std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+int run_capture_command(int argc, char** argv) {
+    Arguments args;
+    if (const int code = parse_args(argc, argv, args); code != 0) return code;
+    CaptureOptions& o = args.options;
+
+    // Ctrl-C and SIGTERM ask the capture to stop (it then removes what it
+    // made); no SA_RESTART, so that a wait for the encoder is interrupted too.
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    // A dead encoder shows as a failed write, not as the end of this process.
+    signal(SIGPIPE, SIG_IGN);
+    o.stop = &stop_requested;
+    Bar bar;
+    if (isatty(STDERR_FILENO)) {
+        o.progress = draw_bar;
+        o.progress_user = &bar;
+    }
+
+    std::string error;
+    const CaptureStatus status = run_capture(o, &error);
+    switch (status) {
+        case CaptureStatus::done:
+            return 0;
+        case CaptureStatus::stopped:
+            if (bar.last_drawn >= 0) std::fputc('\n', stderr);
+            std::fprintf(stderr, "fixedpoint-tools capture: stopped; nothing was written\n");
+            return 130;
+        case CaptureStatus::failed:
+            break;
+    }
+    if (bar.last_drawn >= 0) std::fputc('\n', stderr);
+    std::fprintf(stderr, "fixedpoint-tools capture: %s\n", error.c_str());
+    return 1;
+}
