@@ -105,8 +105,7 @@ void Console::open(const std::string& title, int width, int height, const Format
     // Scale the frame up without blur.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        fail(no_video_text);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail(no_video_text);
     c.video_started = true;
     if (headless_driver_not_asked_for(SDL_GetCurrentVideoDriver())) {
         destroy_video(c);
