@@ -77,9 +77,12 @@ mkdir "$work/run"
 cp "$PROGRAM_DIR/fixedpoint.exe" "$PROGRAM_DIR/SDL2.dll" "$work/run/"
 for f in titolo.raw scroll.raw creds.raw banana.3dr; do cp "$DATA_DIR/$f" "$work/run/"; done
 
-# start_demo [ARGS]: the program, windowed when given an argument.
+# start_demo [ARGS]: the program, windowed when given an argument. A job
+# started with & ignores SIGINT; give it the default back (wine turns SIGINT
+# into the console's Ctrl-C).
 start_demo() {
-    (cd "$work/run" && exec "$WINE_RUN" fixedpoint.exe "$@") >"$work/stdout" 2>"$work/stderr" &
+    (cd "$work/run" && exec env --default-signal=INT "$WINE_RUN" fixedpoint.exe "$@") >"$work/stdout" \
+        2>"$work/stderr" &
     demo_pid=$!
 }
 
@@ -157,6 +160,16 @@ close)
     wine_run taskkill /IM fixedpoint.exe >/dev/null 2>&1
     wait_demo_end 20
     [ "$rc" -eq 0 ] || fail "exit code $rc after a close request"
+    no_bas_left
+    ;;
+ctrl_c)
+    start_xvfb
+    start_demo windowed
+    wait_window
+    wait_for '[ -n "$(bas_files)" ]' 20 || fail "no library file while the program runs"
+    kill -INT "$demo_pid"
+    wait_demo_end 20
+    [ "$rc" -eq 0 ] || fail "exit code $rc after Ctrl-C"
     no_bas_left
     ;;
 killed)
