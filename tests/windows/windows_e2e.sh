@@ -80,8 +80,11 @@ for f in titolo.raw scroll.raw creds.raw banana.3dr; do cp "$DATA_DIR/$f" "$work
 # start_demo [ARGS]: the program, windowed when given an argument. A job
 # started with & ignores SIGINT; give it the default back (wine turns SIGINT
 # into the console's Ctrl-C).
+# demo_cwd and demo_exe say where from and as what it is started.
+demo_cwd=$work/run
+demo_exe=fixedpoint.exe
 start_demo() {
-    (cd "$work/run" && exec env --default-signal=INT "$WINE_RUN" fixedpoint.exe "$@") >"$work/stdout" \
+    (cd "$demo_cwd" && exec env --default-signal=INT "$WINE_RUN" "$demo_exe" "$@") >"$work/stdout" \
         2>"$work/stderr" &
     demo_pid=$!
 }
@@ -94,10 +97,12 @@ wait_demo_end() {
     demo_pid=""
 }
 
-# The window, once it shows; its id in $window.
+# The window, once it shows; its id in $window. A program that ends first
+# fails at once.
 wait_window() {
-    wait_for 'window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1); [ -n "$window" ]' 60 ||
-        fail "no window titled '$title'"
+    wait_for 'window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1)
+              [ -n "$window" ] || ! kill -0 "$demo_pid" 2>/dev/null' 60
+    [ -n "$window" ] || fail "no window titled '$title'"
 }
 
 # Colour, not grey and not black: the banana and the layers. The background
@@ -151,6 +156,16 @@ window_key)
     [ "$rc" -eq 0 ] || fail "exit code $rc after a key"
     no_bas_left
     echo "$coloured coloured pixels"
+    ;;
+from_elsewhere)
+    # Started from another folder, it takes the data files beside itself.
+    start_xvfb
+    demo_cwd=$work demo_exe='run\fixedpoint.exe'
+    start_demo windowed
+    wait_window
+    xdotool key --window "$window" space
+    wait_demo_end 20
+    [ "$rc" -eq 0 ] || fail "exit code $rc after a key"
     ;;
 close)
     # What the window's close button and a shutdown send: WM_CLOSE.
