@@ -10,6 +10,15 @@ std::string last_error;
 
 void note_error(const std::string& what) { last_error = what + ": " + system_error_text(GetLastError()); }
 
+// "" for an empty or invalid name.
+std::wstring full_path(const std::wstring& name) {
+    if (name.empty()) return {};
+    std::wstring full(GetFullPathNameW(name.c_str(), 0, nullptr, nullptr), L'\0');
+    if (full.empty()) return {};
+    full.resize(GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
+    return full;
+}
+
 }  // namespace
 
 void* load_library(const std::string& path) {
@@ -17,7 +26,8 @@ void* load_library(const std::string& path) {
         last_error = "no library named";
         return nullptr;
     }
-    std::wstring name = wide_text(path);
+    // The search flags below take only a full path.
+    std::wstring name = full_path(wide_text(path));
     if (name.empty()) {
         last_error = path + ": not a valid name";
         return nullptr;

@@ -128,17 +128,21 @@ TEST(DemoDataTest, DataComesFromHereOrElseFromTheInstallBesideTheExecutable) {
     const fs::path previous = fs::current_path();
     for (const Case& c : cases) {
         DataFolder root;
+        // share/fixedpoint beside bin/ on Linux; on Windows the program's own folder.
+        const fs::path bin = root.path / "install/bin";
+        const fs::path installed = (bin / FP_DATA_FROM_EXECUTABLE).lexically_normal();
         fs::create_directories(root.path / "work");
-        fs::create_directories(root.path / "install/bin");
-        fs::create_directories(root.path / "install/share/fixedpoint");
+        fs::create_directories(bin);
+        fs::create_directories(installed);
         for (const char* name : c.here) root.bytes((std::string("work/") + name).c_str(), 1);
-        for (const char* name : c.installed) {
-            root.bytes((std::string("install/share/fixedpoint/") + name).c_str(), 1);
-        }
+        for (const char* name : c.installed) root.bytes((installed / name).string().c_str(), 1);
         fs::current_path(root.path / "work");
-        const std::string folder = demo_data_folder((root.path / "install/bin").string());
+        const std::string folder = demo_data_folder(bin.string());
         if (c.want_installed) {
-            EXPECT_TRUE(fs::equivalent(folder, root.path / "install/share/fixedpoint")) << folder;
+            // The same file by both names (a folder named ".../bin/." is no
+            // folder to Windows' stat).
+            const char* file = c.installed.front();
+            EXPECT_TRUE(fs::equivalent(fs::path(folder) / file, installed / file)) << folder;
         } else {
             EXPECT_EQ(folder, "");
         }
