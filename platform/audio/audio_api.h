@@ -64,7 +64,8 @@ float BASS_GetCPU(void);
 int BASS_Start(void);
 // Loads a module. from_memory 1: `file` is the image's address; offset is
 // added to it; length 0 means "to the end of the exported, sized symbol that
-// holds the address" (measured with dladdr1), and an address it cannot
+// holds the address" (measured with dladdr1; on Windows from the exported
+// pair NAME and NAME_end around it), and an address it cannot
 // measure fails. from_memory 0: `file` is a path, read from `offset`, `length`
 // bytes or (0) to its end. flags: AUDIO_MUSIC_RAMP, AUDIO_MUSIC_LOOP. Gives
 // the music's handle, never 0, or 0 on failure.

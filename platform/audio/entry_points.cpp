@@ -9,7 +9,11 @@
 #include "platform/audio/mixer.h"
 #include "platform/audio/output.h"
 
+#ifdef _WIN32
+#define EXPORT extern "C" __declspec(dllexport)
+#else
 #define EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace {
 

@@ -12,19 +12,26 @@ namespace ptc {
 
 namespace {
 
+#ifndef _WIN32
 bool env_set(const char* name) {
     const char* v = std::getenv(name);
     return v != nullptr && v[0] != '\0';
 }
+#endif
 
 // A message box only makes sense on a real display; a headless driver the
-// user chose (dummy, offscreen) has nobody to click it away.
+// user chose (dummy, offscreen) has nobody to click it away. Windows always
+// has its desktop.
 bool display_for_message_box() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver != nullptr &&
         (std::strstr(driver, "dummy") != nullptr || std::strstr(driver, "offscreen") != nullptr))
         return false;
+#ifdef _WIN32
+    return true;
+#else
     return env_set("DISPLAY") || env_set("WAYLAND_DISPLAY");
+#endif
 }
 
 }  // namespace

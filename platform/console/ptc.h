@@ -86,7 +86,8 @@ class Console {
     int width() const;
     int height() const;
     // True when a key press waits; the key stays unread. Closing the window,
-    // SIGINT and SIGTERM count as a key press.
+    // SIGINT and SIGTERM count as a key press (on Windows: closing the
+    // window, Ctrl-C and a close request such as taskkill's).
     bool key();
     // Shows the last copied frame (vsync where the display offers it).
     void update();

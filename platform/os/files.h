@@ -3,6 +3,11 @@
 //
 // Contract: plain POSIX calls; any thread. Errors are results (false, -1),
 // with errno left as the failing call set it; nothing prints.
+// Windows (files_win32.cpp): %TEMP% (GetTempPath), names <prefix><hex>.tmp,
+// wide-character calls, errors in GetLastError. Each temporary file is held
+// open delete-on-close from its creation, so the system removes it however
+// the process ends; delete_file removes it at once, except while a library
+// loaded from it is still loaded (then false, and the hold stays).
 #pragma once
 
 #include <cstddef>

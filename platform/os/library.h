@@ -3,6 +3,9 @@
 // Contract: thin layer over dlopen/dlsym/dlclose (RTLD_NOW | RTLD_LOCAL: every
 // symbol is bound at load, nothing leaks into the global namespace). Any
 // thread. Errors are null results; library_error() says why.
+// Windows (library_win32.cpp): LoadLibraryExW, the library's own imports
+// searched for beside the program and in the system folders only; a name
+// without an extension loads as named (not as <name>.dll).
 #pragma once
 
 #include <string>

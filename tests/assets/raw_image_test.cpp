@@ -106,7 +106,7 @@ TEST(RawImageTest, RefusesWhatCannotBeAnImage) {
     EXPECT_EQ(pixels, nullptr);
 
     // A folder opens on this system but cannot be read.
-    EXPECT_LT(load_raw_image(std::filesystem::temp_directory_path().c_str(), &pixels), 0);
+    EXPECT_LT(load_raw_image(std::filesystem::temp_directory_path().string().c_str(), &pixels), 0);
     EXPECT_EQ(pixels, nullptr);
     EXPECT_STRNE(raw_image_error_text(raw_image_cannot_open), raw_image_error_text(raw_image_too_short));
 }

@@ -409,6 +409,7 @@ TEST(SceneLoader, FindChunkStaysInsideTheBuffer) {
     EXPECT_EQ(find_chunk(b.data(), 20, 5, 21), scene_error_chunk_past_end);
 }
 
+#ifndef _WIN32  // POSIX streams (fopencookie, pipes): Linux only
 // A stream whose end lies at `length` but whose reads deliver only `data`.
 struct ShortStream {
     std::vector<uint8_t> data;
@@ -459,6 +460,7 @@ TEST(SceneLoader, ReadsTheWholeFileOnceOrGivesTheReadCountPlusOne) {
     std::fclose(stream);
     close(fds[1]);
 }
+#endif
 
 TEST(SceneLoader, LoadsFromAFileOrGivesFive) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path();
@@ -480,7 +482,11 @@ TEST(SceneLoader, LoadsFromAFileOrGivesFive) {
     Scene untouched{};
     EXPECT_EQ(load_scene(path.c_str(), untouched, 512), 5);
     EXPECT_EQ(untouched.meshes, nullptr);
-    EXPECT_EQ(load_scene(dir.c_str(), untouched, 512), scene_error_unmeasurable);  // a folder
+#ifdef _WIN32
+    EXPECT_EQ(load_scene(dir.string().c_str(), untouched, 512), 5);  // a folder: Windows will not open it
+#else
+    EXPECT_EQ(load_scene(dir.string().c_str(), untouched, 512), scene_error_unmeasurable);  // a folder
+#endif
 }
 
 }  // namespace

@@ -20,16 +20,22 @@ struct DataFolder {
     fs::path path;
     DataFolder() {
         std::string pattern = (fs::temp_directory_path() / "demo_data_test_XXXXXX").string();
+#ifdef _WIN32
+        // No mkdtemp there: a fresh name, then the folder.
+        path = _mktemp(pattern.data());
+        fs::create_directory(path);
+#else
         path = mkdtemp(pattern.data());
+#endif
     }
     ~DataFolder() { fs::remove_all(path); }
     void image(const char* name, size_t pixels) const {
         RawImage image;
         image.indices.assign(pixels, 0);
-        ASSERT_TRUE(write_raw_image_file((path / name).c_str(), image));
+        ASSERT_TRUE(write_raw_image_file((path / name).string().c_str(), image));
     }
     void bytes(const char* name, size_t count) const {
-        std::FILE* f = std::fopen((path / name).c_str(), "wb");
+        std::FILE* f = std::fopen((path / name).string().c_str(), "wb");
         ASSERT_NE(f, nullptr);
         for (size_t i = 0; i < count; ++i) std::fputc(0, f);
         std::fclose(f);
@@ -96,7 +102,7 @@ TEST(DemoDataTest, SceneIsLoadedAtSize512AndCompletedOrRefused) {
     mesh.normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
     mesh.faces = {{0, 1, 2}};
     file.meshes.push_back(mesh);
-    ASSERT_TRUE(write_scene_file((folder.path / "banana.3dr").c_str(), file));
+    ASSERT_TRUE(write_scene_file((folder.path / "banana.3dr").string().c_str(), file));
     ASSERT_EQ(load_demo_scene(folder.path.string(), scene), 0);
     EXPECT_EQ(scene.model_size, 512);
     EXPECT_EQ(scene.camera_count, 1);
@@ -122,17 +128,21 @@ TEST(DemoDataTest, DataComesFromHereOrElseFromTheInstallBesideTheExecutable) {
     const fs::path previous = fs::current_path();
     for (const Case& c : cases) {
         DataFolder root;
+        // share/fixedpoint beside bin/ on Linux; on Windows the program's own folder.
+        const fs::path bin = root.path / "install/bin";
+        const fs::path installed = (bin / FP_DATA_FROM_EXECUTABLE).lexically_normal();
         fs::create_directories(root.path / "work");
-        fs::create_directories(root.path / "install/bin");
-        fs::create_directories(root.path / "install/share/fixedpoint");
+        fs::create_directories(bin);
+        fs::create_directories(installed);
         for (const char* name : c.here) root.bytes((std::string("work/") + name).c_str(), 1);
-        for (const char* name : c.installed) {
-            root.bytes((std::string("install/share/fixedpoint/") + name).c_str(), 1);
-        }
+        for (const char* name : c.installed) root.bytes((installed / name).string().c_str(), 1);
         fs::current_path(root.path / "work");
-        const std::string folder = demo_data_folder((root.path / "install/bin").string());
+        const std::string folder = demo_data_folder(bin.string());
         if (c.want_installed) {
-            EXPECT_TRUE(fs::equivalent(folder, root.path / "install/share/fixedpoint")) << folder;
+            // The same file by both names (a folder named ".../bin/." is no
+            // folder to Windows' stat).
+            const char* file = c.installed.front();
+            EXPECT_TRUE(fs::equivalent(fs::path(folder) / file, installed / file)) << folder;
         } else {
             EXPECT_EQ(folder, "");
         }
