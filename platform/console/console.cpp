@@ -80,6 +80,7 @@ void destroy_video(Console::Impl& c) {
 // They are caught here rather than by SDL, which knows no hang-up.
 Console::Console() : impl_(std::make_unique<Impl>()) {
     catch_quit_signals();
+    forget_quit_signal();
 #ifndef _WIN32
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 #endif

@@ -10,6 +10,7 @@ namespace ptc {
 // SDL turns Ctrl-C and a close request into its own quit event there.
 void catch_quit_signals() {}
 bool quit_signal_seen() { return false; }
+void forget_quit_signal() {}
 #else
 namespace {
 
@@ -37,6 +38,8 @@ void catch_quit_signals() {
 }
 
 bool quit_signal_seen() { return quit_seen != 0; }
+
+void forget_quit_signal() { quit_seen = 0; }
 #endif
 
 }  // namespace ptc

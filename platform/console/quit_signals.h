@@ -14,7 +14,10 @@
 namespace ptc {
 
 void catch_quit_signals();
-// True once SIGINT, SIGTERM or SIGHUP has arrived since catch_quit_signals.
+// True once SIGINT, SIGTERM or SIGHUP has arrived since catch_quit_signals
+// or the latest forget_quit_signal.
 bool quit_signal_seen();
+// For a new console: the requests to quit count from here on.
+void forget_quit_signal();
 
 }  // namespace ptc
