@@ -138,12 +138,20 @@ demo_signals)
     # Each signal at moments of start-up and of the frame loop: the exit code
     # the README gives (a shell reports death by signal N as 128 + N), and no
     # library file left. SIGPIPE is ignored: the demo runs on until SIGTERM.
+    # A job started with & ignores SIGINT and SIGQUIT: env gives them back,
+    # and each moment counts from the demo's exec, once env has done so.
     need_data
     cd "$work/run" || exit 1
-    while read -r sig delay want; do
-        # A job started with & ignores SIGINT and SIGQUIT; give them back.
+    demo_file=$(readlink -f "$DEMO")
+    start_demo() {
         SDL_AUDIODRIVER=dummy TMPDIR="$work/tmp" env --default-signal=INT,QUIT "$DEMO" >"$work/stdout" 2>&1 &
         pid=$!
+        while [ "$(readlink /proc/$pid/exe 2>/dev/null)" != "$demo_file" ]; do
+            kill -0 $pid 2>/dev/null || fail "the demo did not start: $(cat "$work/stdout")"
+        done
+    }
+    while read -r sig delay want; do
+        start_demo
         sleep "$delay"
         kill -"$sig" $pid
         if [ "$want" = running ]; then
@@ -152,32 +160,32 @@ demo_signals)
             kill -TERM $pid
             want=0
         fi
-        wait_for '! kill -0 $pid 2>/dev/null' 5 || { kill -KILL $pid; fail "SIG$sig at $delay s: still running"; }
+        wait_for '! kill -0 $pid 2>/dev/null' 10 || { kill -KILL $pid; fail "SIG$sig at $delay s: still running"; }
         wait $pid
         rc=$?
         [ $rc -eq "$want" ] || fail "SIG$sig at $delay s: exit code $rc, expected $want: $(cat "$work/stdout")"
         no_bas_left "$work/tmp"
     done <<'TABLE'
-INT 0.15 0
+INT 0.2 0
 INT 1.5 0
-TERM 0.15 0
+TERM 0.2 0
 TERM 1.5 0
-HUP 0.15 0
+HUP 0.2 0
 HUP 1.5 0
-QUIT 0.15 131
+QUIT 0.2 131
 QUIT 1.5 131
-PIPE 0.15 running
+PIPE 0.2 running
 PIPE 1.5 running
-KILL 0.15 137
+KILL 0.2 137
 KILL 1.5 137
 TABLE
     # SIGQUIT is never caught: swept over the first 60 ms, it lands before,
     # during and after the library's load, and must never leave its file.
     for delay in 0 0.005 0.01 0.015 0.02 0.025 0.03 0.035 0.04 0.045 0.05 0.055 0.06; do
-        SDL_AUDIODRIVER=dummy TMPDIR="$work/tmp" env --default-signal=QUIT "$DEMO" >"$work/stdout" 2>&1 &
-        pid=$!
+        start_demo
         sleep "$delay"
         kill -QUIT $pid
+        wait_for '! kill -0 $pid 2>/dev/null' 10 || { kill -KILL $pid; fail "SIGQUIT at $delay s: still running"; }
         wait $pid
         rc=$?
         [ $rc -eq 131 ] || fail "SIGQUIT at $delay s: exit code $rc: $(cat "$work/stdout")"
