@@ -47,9 +47,8 @@ bool parse_number(const char* text, long long low, long long high, long long& va
     long long magnitude = 0;
     for (; *p != '\0'; ++p) {
         const int d = digit_value(*p, base);
-        if (d < 0) return false;
+        if (d < 0 || magnitude > (limit - d) / base) return false;
         magnitude = magnitude * base + d;
-        if (magnitude > limit) return false;
     }
     const long long v = negative ? -magnitude : magnitude;
     if (v < low || v > high) return false;
