@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "assets/data_file.h"
 #include "assets/file_length.h"
 
 namespace {
@@ -27,8 +28,9 @@ void expand(const uint8_t* palette, const uint8_t* indices, uint32_t* pixels, in
 
 int load_raw_image(const char* path, uint32_t** pixels) {
     *pixels = nullptr;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return raw_image_cannot_open;
+    bool not_regular = false;
+    std::FILE* file = open_data_file(path, &not_regular);
+    if (file == nullptr) return not_regular ? raw_image_not_regular : raw_image_cannot_open;
     const int32_t length = file_length(file);
     if (length < static_cast<int32_t>(palette_bytes)) {
         std::fclose(file);
@@ -79,6 +81,8 @@ const char* raw_image_error_text(int code) {
             return "holds too many pixels";
         case raw_image_no_memory:
             return "does not fit in memory";
+        case raw_image_not_regular:
+            return "is not a regular file";
         default:
             return code < 0 ? "is not a RAW image" : "was read";
     }

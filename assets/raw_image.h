@@ -23,10 +23,12 @@ enum RawImageError : int {
     raw_image_read_failed = -3,  // the file could not be measured, or a read came up short
     raw_image_too_large = -4,    // more pixels than an int counts (from memory only)
     raw_image_no_memory = -5,    // the pixel array could not be allocated
+    raw_image_not_regular = -6,  // a folder, a FIFO or a device, refused before any read
 };
 
-// Opens `path` with mode "rb": one read of the palette, one read of the index
-// bytes, then the palette lookup into the pixel array.
+// Opens `path` for reading (without waiting on a FIFO; only a regular file
+// is read): one read of the palette, one read of the index bytes, then the
+// palette lookup into the pixel array.
 int load_raw_image(const char* path, uint32_t** pixels);
 
 // The same from `size` bytes in memory.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "assets/data_file.h"
 #include "assets/file_length.h"
 
 namespace {
@@ -322,8 +323,9 @@ int read_scene_bytes(std::FILE* stream, std::vector<uint8_t>& bytes) {
 }
 
 int load_scene(const char* path, Scene& scene, int32_t size) {
-    std::FILE* stream = std::fopen(path, "rb");
-    if (!stream) return 5;
+    bool not_regular = false;
+    std::FILE* stream = open_data_file(path, &not_regular);
+    if (!stream) return not_regular ? scene_error_unmeasurable : 5;
     std::vector<uint8_t> bytes;
     const int read = read_scene_bytes(stream, bytes);
     std::fclose(stream);

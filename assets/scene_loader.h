@@ -8,7 +8,8 @@
 // floats, 4 unused bytes) stand anywhere. Chunks of other ids are stepped
 // over wherever they stand.
 //
-// Results: 0 when loaded; 5 when the file cannot be opened; the read count
+// Results: 0 when loaded; 5 when the file cannot be opened; -15 for what is
+// not a regular file (opened without waiting on a FIFO); the read count
 // + 1 when one read of the whole file delivers another number of bytes than
 // its length; a negative SceneError when the file is refused. Nothing else
 // is read or written outside the buffer, whatever the bytes are.
@@ -52,7 +53,7 @@ enum SceneError : int {
     scene_error_model_size = -12,     // model_size outside 0..16383
     scene_error_overflow = -13,       // centring takes a coordinate outside 32 bits
     scene_error_no_memory = -14,      // an allocation failed
-    scene_error_unmeasurable = -15,   // the file cannot be measured (see file_length)
+    scene_error_unmeasurable = -15,   // not a regular file (a folder, a FIFO), or too long (see file_length)
 };
 
 int load_scene(const char* path, Scene& scene, int32_t size);

@@ -77,12 +77,23 @@ void load_audio_library() {
     // process that ends normally.
     static bool guard_registered = false;
     if (!guard_registered) guard_registered = std::atexit(remove_temp_file) == 0;
+    // From the file's creation to its deletion no signal from outside may end
+    // the process; those that arrive meanwhile take effect after the deletion.
+    hold_exit_signals();
     int fd = create_temp_file(temp_directory(), "bas", &temp_path);
     if (fd < 0) fail("Error: Can't write BASS.DLL\n");
     bool written = write_file(fd, bytes, size);
     if (!close_file(fd) || !written) fail("Error: Can't write BASS.DLL\n");
 
     library = load_library(temp_path);
+#ifndef _WIN32
+    // A loaded object stays mapped after its file is gone: delete the file at
+    // once, so that no way out, not even SIGKILL or a crash, leaves it behind.
+    // (Windows keeps a loaded library's file: there it goes at unload, and
+    // create_temp_file's delete-on-close hold covers every other way out.)
+    remove_temp_file();
+#endif
+    release_exit_signals();
     if (library == nullptr) fail("Error: Can't load BASS.DLL\n");
     fetch_entry_points();
     if (!has_called_entry_points()) {
@@ -105,7 +116,7 @@ void unload_audio_library() {
     free_library(library);
     library = nullptr;
     audio_entry_points = AudioEntryPoints{};
-    remove_temp_file();
+    remove_temp_file();  // Windows only: elsewhere it went at the load
 }
 
 void close_audio_library() {

@@ -4,8 +4,12 @@
 //
 // Threads: main thread only.
 // Lifecycle: load_audio_library, start_music, ... then the table's BASS_Free
-// and unload_audio_library. The temporary file exists from the moment it is
-// made until unload_audio_library (or a failure) removes it.
+// and unload_audio_library. The temporary file lives only while the library
+// is being loaded: it is deleted as soon as the load has been tried (the
+// loaded object stays mapped without it), and signals from outside are held
+// back meanwhile, so no way out of the process leaves it behind. On Windows,
+// which keeps a loaded library's file, it goes at unload_audio_library, and
+// the delete-on-close hold of create_temp_file covers every other way out.
 // Errors: load_audio_library() prints one line on standard output, removes
 // the temporary file and ends the process with exit code 4 when the library
 // cannot be had (no resource; the file cannot be written; the library cannot
@@ -61,8 +65,8 @@ void load_audio_library();
 // plays it. Gives the music handle, 0 when the module did not load (also
 // when the program carries no image).
 uint32_t start_music();
-// Unloads the library and deletes its temporary file; nothing when no library
-// is loaded.
+// Unloads the library (and on Windows deletes its file); nothing when no
+// library is loaded.
 void unload_audio_library();
 // For the ways out that skip the normal shutdown (a display error): BASS_Free
 // when a library is loaded, then unload_audio_library. Safe at any time.

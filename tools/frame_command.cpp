@@ -1,8 +1,6 @@
 // fixedpoint-tools frame: composes one frame of the demo for given clocks
 // from its data files and writes it to a file (or its centre square as an
 // icon), with no display or audio.
-#include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,16 +21,36 @@
 
 namespace {
 
-// A whole decimal or 0x-hex number within [low, high].
+// The value of one digit in `base`, or -1.
+int digit_value(char c, int base) {
+    int d = -1;
+    if (c >= '0' && c <= '9') d = c - '0';
+    if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    return d < base ? d : -1;
+}
+
+// The whole text as a number within [low, high]: an optional '-', then
+// decimal digits or 0x and hex digits, nothing before, between or after
+// (no blank, no '+'). The bounds lie well inside 2^62.
 bool parse_number(const char* text, long long low, long long high, long long& value) {
-    if (text == nullptr || *text == '\0') return false;
-    const bool hex = (text[0] == '0' && (text[1] == 'x' || text[1] == 'X'));
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(hex ? text + 2 : text, &end, hex ? 16 : 10);
-    if (errno != 0 || end == text || *end != '\0' ||
-        (hex && !std::isxdigit(static_cast<unsigned char>(text[2]))))
-        return false;
+    if (text == nullptr) return false;
+    const bool negative = *text == '-';
+    const char* p = negative ? text + 1 : text;
+    int base = 10;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        base = 16;
+        p += 2;
+    }
+    if (*p == '\0') return false;
+    constexpr long long limit = 1LL << 62;
+    long long magnitude = 0;
+    for (; *p != '\0'; ++p) {
+        const int d = digit_value(*p, base);
+        if (d < 0 || magnitude > (limit - d) / base) return false;
+        magnitude = magnitude * base + d;
+    }
+    const long long v = negative ? -magnitude : magnitude;
     if (v < low || v > high) return false;
     value = v;
     return true;

@@ -18,6 +18,8 @@
 // - Errors: boolean results are 1 for success and 0 for failure, handles are
 //   0 for failure, positions 0xFFFFFFFF; BASS_ErrorGetCode tells the reason
 //   of the latest call.
+// - No exception leaves an entry point: running out of memory fails the call
+//   with AUDIO_ERROR_MEMORY.
 // - Ownership: a music loaded from memory is copied; the caller's bytes are
 //   not used after BASS_MusicLoad returns.
 #pragma once
@@ -67,7 +69,9 @@ int BASS_Start(void);
 // holds the address" (measured with dladdr1; on Windows from the exported
 // pair NAME and NAME_end around it), and an address it cannot
 // measure fails. from_memory 0: `file` is a path, read from `offset`, `length`
-// bytes or (0) to its end. flags: AUDIO_MUSIC_RAMP, AUDIO_MUSIC_LOOP. Gives
+// bytes or (0) to its end; only a regular file is read (a folder, a FIFO or a
+// device fails with AUDIO_ERROR_FILE, without waiting), and more than 256 MiB
+// to read fails with AUDIO_ERROR_FORMAT. flags: AUDIO_MUSIC_RAMP, AUDIO_MUSIC_LOOP. Gives
 // the music's handle, never 0, or 0 on failure.
 uint32_t BASS_MusicLoad(int from_memory, const void* file, uint32_t offset, uint32_t length, uint32_t flags);
 // Plays a music from where it is (the start for a new one, and again from the

@@ -3,6 +3,12 @@
 //
 // Contract: main thread for open/close/start/lock. The callback runs on SDL's
 // audio thread with the device lock held; lock_output() takes the same lock.
+// Pace: SDL paces the drivers that take the data at hand-over (the silent
+// sink, its disk recorder) by whole milliseconds, short of the buffer's
+// length; those are held to the monotonic clock here, each buffer handed
+// over when the previous one has played, so they consume exactly `rate`
+// frames a second. The paced callback holds the Output's address: it stays
+// where it is while open.
 // Errors: open_output gives false and leaves the Output closed.
 #pragma once
 
@@ -17,6 +23,14 @@ struct Output {
     uint32_t latency_frames = 0;
     bool counted_init = false;  // SDL_InitSubSystem succeeded (balance it)
     bool direct_init = false;   // the silent sink's driver, started outside the count
+    // Pacing of a driver that consumes at hand-over: the caller's callback,
+    // and the timeline of the buffers handed over since the first.
+    bool paced = false;
+    SDL_AudioCallback callback = nullptr;
+    void* user = nullptr;
+    int rate = 0;
+    int64_t paced_start_ns = 0;
+    uint64_t paced_frames = 0;
 };
 
 // Frames per callback asked for: 11.6 ms at 44.1 kHz.

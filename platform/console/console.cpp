@@ -9,6 +9,7 @@
 #include "platform/console/console_impl.h"
 #include "platform/console/layout.h"
 #include "platform/console/ptc.h"
+#include "platform/console/quit_signals.h"
 
 namespace ptc {
 
@@ -74,10 +75,15 @@ void destroy_video(Console::Impl& c) {
 
 }  // namespace
 
-// The event subsystem starts with the console so that SIGINT and SIGTERM turn
-// into a quit request (seen by the next key test) from the very start, not
-// only once the window is open.
+// SIGINT, SIGTERM and SIGHUP turn into a quit request (seen by the next key
+// test) from the console's creation on, not only once the window is open.
+// They are caught here rather than by SDL, which knows no hang-up.
 Console::Console() : impl_(std::make_unique<Impl>()) {
+    catch_quit_signals();
+    forget_quit_signal();
+#ifndef _WIN32
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+#endif
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) fail("cannot start the event queue");
     impl_->events_started = true;
 }
@@ -157,10 +163,11 @@ int Console::width() const { return impl_->width; }
 int Console::height() const { return impl_->height; }
 
 bool Console::key() {
+    if (quit_signal_seen()) return true;
     SDL_PumpEvents();
-    // Nothing but key presses and the quit request (window closed, SIGINT,
-    // SIGTERM) matters; drop the rest so the queue never fills. Both stay
-    // queued: the key is not read.
+    // Nothing but key presses and the quit request (the window closed)
+    // matters; drop the rest so the queue never fills. Both stay queued: the
+    // key is not read.
     SDL_FlushEvents(SDL_QUIT + 1, SDL_KEYDOWN - 1);
     SDL_FlushEvents(SDL_KEYDOWN + 1, SDL_LASTEVENT);
     SDL_Event e;

@@ -19,7 +19,7 @@ namespace ptc {
 struct Console::Impl {
     bool windowed = false;        // "windowed output"; else full screen at the desktop's size
     bool accelerated = false;     // "DirectX": ask for an accelerated renderer first
-    bool events_started = false;  // from creation: SIGINT and SIGTERM become a quit request
+    bool events_started = false;  // from creation on
     bool video_started = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;

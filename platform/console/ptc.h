@@ -20,7 +20,9 @@ class Error {
     explicit Error(std::string message);
     const std::string& message() const;
     // Shows the message: on standard error, and in a message box where a
-    // display exists.
+    // display exists. Returns when the box is dismissed, or at once when a
+    // quit signal (SIGINT, SIGTERM, SIGHUP) arrives while it is up, which
+    // closes the box.
     void report() const;
 
   private:
@@ -64,8 +66,8 @@ class Timer {
 
 class Console {
   public:
-    // Starts SDL's event queue, so SIGINT and SIGTERM are seen by key() from
-    // here on, before the window is open.
+    // Starts SDL's event queue and catches SIGINT, SIGTERM and SIGHUP, so
+    // they are seen by key() from here on, before the window is open.
     Console();
     ~Console();
     Console(const Console&) = delete;
@@ -86,8 +88,8 @@ class Console {
     int width() const;
     int height() const;
     // True when a key press waits; the key stays unread. Closing the window,
-    // SIGINT and SIGTERM count as a key press (on Windows: closing the
-    // window, Ctrl-C and a close request such as taskkill's).
+    // SIGINT, SIGTERM and SIGHUP count as a key press (on Windows: closing
+    // the window, Ctrl-C and a close request such as taskkill's).
     bool key();
     // Shows the last copied frame (vsync where the display offers it).
     void update();

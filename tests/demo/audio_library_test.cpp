@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -43,12 +42,7 @@ class AudioLibrary : public testing::Test {
 
 TEST_F(AudioLibrary, LoadsFillsTheTableStartsAndLeavesNothing) {
     load_audio_library();
-    std::vector<std::string> files = bas_files(dir);
-    ASSERT_EQ(files.size(), 1u) << "one private file while loaded";
-    struct stat st {};
-    ASSERT_EQ(stat(files[0].c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_GT(st.st_size, 0);
+    EXPECT_TRUE(bas_files(dir).empty()) << "the file goes as soon as the library is loaded";
 
     // Fetched by name: what the library implements is there, the rest null.
     const AudioEntryPoints& t = audio_entry_points;
@@ -81,18 +75,17 @@ TEST_F(AudioLibrary, LoadsFillsTheTableStartsAndLeavesNothing) {
 
     EXPECT_EQ(t.BASS_Free(), 1);
     unload_audio_library();
-    EXPECT_TRUE(bas_files(dir).empty());
     EXPECT_EQ(audio_entry_points.BASS_Init, nullptr) << "no pointers into an unloaded library";
     unload_audio_library();
     close_audio_library();
 }
 
-// The way out after a display error: the music stops and the file goes.
-TEST_F(AudioLibrary, ClosingAfterAStartedMusicRemovesTheFile) {
+// The way out after a display error: the music stops and the library goes.
+TEST_F(AudioLibrary, ClosingAfterAStartedMusicUnloads) {
     load_audio_library();
     start_music();
-    ASSERT_EQ(bas_files(dir).size(), 1u);
     close_audio_library();
+    EXPECT_EQ(audio_entry_points.BASS_Init, nullptr);
     EXPECT_TRUE(bas_files(dir).empty());
     close_audio_library();
 }

@@ -30,14 +30,26 @@ small_image)
 missing_scene)
     rm "$work/data/banana.3dr"
     want_rc=2 want='error in file: 5' ;;
+# A FIFO that no one writes: refused at once, not waited on.
+fifo_title | fifo_scroll | fifo_credits)
+    case "$case_name" in fifo_title) name=titolo.raw ;; fifo_scroll) name=scroll.raw ;; *) name=creds.raw ;; esac
+    rm "$work/data/$name" && mkfifo "$work/data/$name"
+    want_rc=3 want="Error: image \"$name\" is not a regular file" ;;
+fifo_scene)
+    rm "$work/data/banana.3dr" && mkfifo "$work/data/banana.3dr"
+    want_rc=2 want='error in file: -15' ;;
 *) fail "unknown case $case_name" ;;
 esac
 
+start=$(date +%s%N)
 (cd "$work/data" && SDL_VIDEODRIVER=dummy SDL_VIDEO_DUMMY_SAVE_FRAMES=1 SDL_AUDIODRIVER=dummy TMPDIR="$work/tmp" \
     timeout 20 "$DEMO" window) >"$work/stdout" 2>"$work/stderr"
 rc=$?
+ms=$((($(date +%s%N) - start) / 1000000))
 [ "$rc" -eq "$want_rc" ] || fail "exit code $rc, expected $want_rc; stdout: $(cat "$work/stdout")"
 [ "$(cat "$work/stdout")" = "$want" ] || fail "stdout '$(cat "$work/stdout")', expected '$want'"
 [ -z "$(ls "$work/data" | grep '\.bmp$')" ] || fail "a frame was presented"
 [ -z "$(ls -A "$work/tmp")" ] || fail "TMPDIR not empty: $(ls -A "$work/tmp")"
+# A refusal is immediate; a second covers a loaded machine.
+[ "$ms" -lt 1000 ] || fail "refused after $ms ms"
 echo "PASS: $case_name"

@@ -173,9 +173,10 @@ sigterm)
     wait_demo_end 5000
     [ "$rc" -eq 0 ] || fail "exit code $rc after SIGTERM"
     ;;
-depth8)
+depth8 | depth8_sigterm)
     # The console opens, the driver refuses the format: the window goes, a
-    # message box shows the two lines, a key press dismisses it.
+    # message box shows the two lines, a key press dismisses it (SIGTERM
+    # closes it as well, with the same exit code).
     start_xvfb 8
     start_demo window
     deadline=$(($(now_ms) + 10000))
@@ -188,9 +189,15 @@ depth8)
     if echo "$boxes" | grep -q "\"$title\""; then fail "the demo's window is still open: $boxes"; fi
     box=$(echo "$boxes" | awk '/"Error"/ {print $1; exit}')
     [ -n "$box" ] || fail "the demo ended without a message box (exit code: $(wait "$demo_pid"; echo $?))"
-    xdotool windowfocus "$box" key Return
-    wait_demo_end 5000
-    [ "$rc" -ne 0 ] || fail "exit code 0 after refusing an 8-bit display"
+    if [ "$case_name" = depth8 ]; then
+        xdotool windowfocus "$box" key Return
+        wait_demo_end 5000
+    else
+        kill -TERM "$demo_pid"
+        wait_demo_end 1000
+        if xwininfo -root -children | grep -q '"Error"'; then fail "the message box outlived the demo"; fi
+    fi
+    [ "$rc" -eq 1 ] || fail "exit code $rc after refusing an 8-bit display"
     want=$(printf 'You need support for more than 256 colors!\nTry changing Windows Screen Properties.')
     [ "$(cat "$work/stderr")" = "$want" ] || fail "reported: $(cat "$work/stderr")"
     ;;

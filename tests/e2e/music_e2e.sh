@@ -98,7 +98,8 @@ demo_disk_audio)
     # Two seconds of 44.1 kHz 16-bit stereo.
     wait_for '[ -f "$work/audio.raw" ] && [ $(stat -c %s "$work/audio.raw") -ge 352800 ]' 30 ||
         { kill $pid; fail "no audio written: $(cat "$work/stdout")"; }
-    ls "$work/tmp" | grep -q '^bas' || { kill $pid; fail "no library file while the demo runs"; }
+    # The library is loaded, so its file is gone already.
+    no_bas_left "$work/tmp"
     kill -TERM $pid
     wait $pid
     rc=$?
@@ -111,9 +112,10 @@ demo_sigint)
     need_data
     cd "$work/run" || exit 1
     # A job started with & ignores SIGINT; give it the default back.
-    SDL_AUDIODRIVER=dummy TMPDIR="$work/tmp" env --default-signal=INT "$DEMO" >"$work/stdout" 2>&1 &
+    SDL_AUDIODRIVER=dummy SDL_VIDEO_DUMMY_SAVE_FRAMES=1 TMPDIR="$work/tmp" env --default-signal=INT "$DEMO" \
+        >"$work/stdout" 2>&1 &
     pid=$!
-    wait_for 'ls "$work/tmp" | grep -q "^bas"' 30 || { kill $pid; fail "no library file: $(cat "$work/stdout")"; }
+    wait_for '[ $(ls | grep -c "\.bmp$") -ge 1 ]' 30 || { kill $pid; fail "no frames: $(cat "$work/stdout")"; }
     kill -INT $pid
     wait $pid
     rc=$?
@@ -131,6 +133,64 @@ demo_no_audio_device)
     rc=$?
     [ $rc -eq 0 ] || fail "exit code $rc: $(cat "$work/stdout")"
     no_bas_left "$work/tmp"
+    ;;
+demo_signals)
+    # Each signal at moments of start-up and of the frame loop: the exit code
+    # the README gives (a shell reports death by signal N as 128 + N), and no
+    # library file left. SIGPIPE is ignored: the demo runs on until SIGTERM.
+    # A job started with & ignores SIGINT and SIGQUIT: env gives them back,
+    # and each moment counts from the demo's exec, once env has done so.
+    need_data
+    cd "$work/run" || exit 1
+    demo_file=$(readlink -f "$DEMO")
+    start_demo() {
+        SDL_AUDIODRIVER=dummy TMPDIR="$work/tmp" env --default-signal=INT,QUIT "$DEMO" >"$work/stdout" 2>&1 &
+        pid=$!
+        while [ "$(readlink /proc/$pid/exe 2>/dev/null)" != "$demo_file" ]; do
+            kill -0 $pid 2>/dev/null || fail "the demo did not start: $(cat "$work/stdout")"
+        done
+    }
+    while read -r sig delay want; do
+        start_demo
+        sleep "$delay"
+        kill -"$sig" $pid
+        if [ "$want" = running ]; then
+            sleep 0.5
+            kill -0 $pid 2>/dev/null || fail "SIG$sig at $delay s ended the demo"
+            kill -TERM $pid
+            want=0
+        fi
+        wait_for '! kill -0 $pid 2>/dev/null' 10 || { kill -KILL $pid; fail "SIG$sig at $delay s: still running"; }
+        wait $pid
+        rc=$?
+        [ $rc -eq "$want" ] || fail "SIG$sig at $delay s: exit code $rc, expected $want: $(cat "$work/stdout")"
+        no_bas_left "$work/tmp"
+    done <<'TABLE'
+INT 0.2 0
+INT 1.5 0
+TERM 0.2 0
+TERM 1.5 0
+HUP 0.2 0
+HUP 1.5 0
+QUIT 0.2 131
+QUIT 1.5 131
+PIPE 0.2 running
+PIPE 1.5 running
+KILL 0.2 137
+KILL 1.5 137
+TABLE
+    # SIGQUIT is never caught: swept over the first 60 ms, it lands before,
+    # during and after the library's load, and must never leave its file.
+    for delay in 0 0.005 0.01 0.015 0.02 0.025 0.03 0.035 0.04 0.045 0.05 0.055 0.06; do
+        start_demo
+        sleep "$delay"
+        kill -QUIT $pid
+        wait_for '! kill -0 $pid 2>/dev/null' 10 || { kill -KILL $pid; fail "SIGQUIT at $delay s: still running"; }
+        wait $pid
+        rc=$?
+        [ $rc -eq 131 ] || fail "SIGQUIT at $delay s: exit code $rc: $(cat "$work/stdout")"
+        no_bas_left "$work/tmp"
+    done
     ;;
 demo_unwritable_tmpdir)
     [ "$(id -u)" -eq 0 ] || skip "needs root to run the demo as nobody"

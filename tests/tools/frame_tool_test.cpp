@@ -190,6 +190,14 @@ TEST_F(FrameToolTest, RefusesBadArgumentsAndBadData) {
         "--tick 1 --position 0x --start-tick 0 --out f.bin",           // empty hex
         "--tick 1 --position 0x1FFFFFFFF --start-tick 0 --out f.bin",  // beyond 32 bits
         "--tick 1x --position 0 --start-tick 0 --out f.bin",
+        // Numbers are the whole text: no blank before or after, no '+'.
+        "--tick ' 5' --position 0 --start-tick 0 --out f.bin",
+        "--tick '5 ' --position 0 --start-tick 0 --out f.bin",
+        "--tick +5 --position 0 --start-tick 0 --out f.bin",
+        "--tick -- --position 0 --start-tick 0 --out f.bin",
+        "--tick 1 --position -0x --start-tick 0 --out f.bin",
+        "--tick 1 --position 0x+1 --start-tick 0 --out f.bin",
+        "--tick 1 --position 0 --start-tick 99999999999999999999999 --out f.bin",
         "--tick 1 --position 0 --start-tick 0 --out f.jpg",
         "--tick 1 --position 0 --start-tick 0 --out",
         "--tick 1 --position 0 --start-tick 0 --out f.bin --colour red",
@@ -198,6 +206,8 @@ TEST_F(FrameToolTest, RefusesBadArgumentsAndBadData) {
         EXPECT_EQ(run(args), 2) << args;
         EXPECT_NE(output.find("usage"), std::string::npos) << args;
     }
+    // A minus, and 0x in either case, are taken.
+    EXPECT_EQ(run("--tick -13 --position 0X1f --start-tick -0x7fffffff --out g.bin"), 0) << output;
     fs::resize_file(folder / "creds.raw", 768 + 100);
     EXPECT_EQ(run("--tick 1 --position 0 --start-tick 0 --out f.bin"), 1);
     EXPECT_NE(output.find("creds.raw\" holds 100 pixels"), std::string::npos) << output;

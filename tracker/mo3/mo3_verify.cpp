@@ -4,14 +4,15 @@
 #include <cstdio>
 #include <libopenmpt/libopenmpt.hpp>
 #include <memory>
+#include <sstream>
 
 namespace mo3 {
 
 namespace {
 
-std::unique_ptr<openmpt::module> load(const std::vector<uint8_t>& bytes) {
+std::unique_ptr<openmpt::module> load(const std::vector<uint8_t>& bytes, std::ostream& log) {
     try {
-        auto m = std::make_unique<openmpt::module>(bytes);
+        auto m = std::make_unique<openmpt::module>(bytes, log);
         m->ctl_set_integer("dither", 0);
         return m;
     } catch (const std::exception&) {
@@ -36,10 +37,9 @@ std::string at(openmpt::module& m) {
     return text;
 }
 
-}  // namespace
-
-std::string verify_mo3(const std::vector<uint8_t>& source, const std::vector<uint8_t>& mo3_file) {
-    std::unique_ptr<openmpt::module> a = load(source), b = load(mo3_file);
+std::string play_both(const std::vector<uint8_t>& source, const std::vector<uint8_t>& mo3_file,
+                      std::ostream& log) {
+    std::unique_ptr<openmpt::module> a = load(source, log), b = load(mo3_file, log);
     if (!a) return "libopenmpt does not load the source module";
     if (!b) return "libopenmpt does not load the MO3";
     std::string problem = layout_difference(*a, *b);
@@ -56,6 +56,41 @@ std::string verify_mo3(const std::vector<uint8_t>& source, const std::vector<uin
             return "the MO3 reaches other rows than the source" + at(*a);
         if (na == 0) return "";
     }
+}
+
+}  // namespace
+
+std::string verify_mo3(const std::vector<uint8_t>& source, const std::vector<uint8_t>& mo3_file) {
+    // Declared before the modules, which log into it until they are freed.
+    std::ostringstream log;
+    std::string problem = play_both(source, mo3_file, log);
+    const std::string text = escape_control_characters(log.str());
+    std::fputs(text.c_str(), stderr);
+    return problem;
+}
+
+std::string escape_control_characters(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&out](unsigned char c) {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02x", c);
+        out += hex;
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+        if ((c < 0x20 && c != '\n') || c == 0x7f) {
+            escape(c);
+        } else if (c == 0xc2 && next >= 0x80 && next <= 0x9f) {
+            escape(c);
+            escape(static_cast<unsigned char>(next));
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
 }
 
 }  // namespace mo3

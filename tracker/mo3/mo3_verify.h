@@ -5,7 +5,9 @@
 //
 // Contract: "" when they play alike, else one line saying where they part.
 // Songs longer than an hour are refused as never ending. libopenmpt objects
-// are made and freed inside; any thread.
+// are made and freed inside; any thread. libopenmpt's log (its warnings, which
+// quote names and bytes from the module) goes to standard error through
+// escape_control_characters, so a crafted module cannot reach the terminal.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +17,10 @@
 namespace mo3 {
 
 std::string verify_mo3(const std::vector<uint8_t>& source, const std::vector<uint8_t>& mo3_file);
+
+// The text with every control character but the line break written as \xHH:
+// C0 controls, DEL, and the C1 controls in their UTF-8 form (C2 80..C2 9F).
+// Other bytes, UTF-8 included, pass as they are.
+std::string escape_control_characters(const std::string& text);
 
 }  // namespace mo3

@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -149,6 +152,37 @@ TEST_F(EntryPoints, MeasuresImagesByTheirSymbolAndRefusesWhatItCannot) {
     EXPECT_EQ(api.load(0, (path + ".missing").c_str(), 0, 0, 0), 0u);
     EXPECT_EQ(api.error(), AUDIO_ERROR_FILE);
     std::remove(path.c_str());
+    EXPECT_EQ(api.free(), 1);
+}
+
+// Files that are not modules the size of a file: each fails at once with its
+// code, and the caller goes on (no exception, no wait, no abort).
+TEST_F(EntryPoints, RefusesFilesThatAreNoModuleFile) {
+    ASSERT_EQ(api.init(0, 44100, 0, nullptr), 1);
+    const std::string dir = testing::TempDir() + "/entry_points_odd_files";
+    mkdir(dir.c_str(), 0700);
+    const std::string fifo = dir + "/fifo", sparse = dir + "/sparse";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int fd = open(sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t{1} << 40), 0) << "a sparse 1 TB file";
+    close(fd);
+    const struct {
+        std::string path;
+        int error;
+    } cases[] = {{dir, AUDIO_ERROR_FILE}, {fifo, AUDIO_ERROR_FILE}, {sparse, AUDIO_ERROR_FORMAT}};
+    for (const auto& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(api.load(0, c.path.c_str(), 0, 0, 0), 0u) << c.path;
+        EXPECT_EQ(api.error(), c.error) << c.path;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.path;
+    }
+    // A part of the sparse file small enough to read is read, and is no module.
+    EXPECT_EQ(api.load(0, sparse.c_str(), 1000, 4096, 0), 0u);
+    EXPECT_EQ(api.error(), AUDIO_ERROR_FORMAT);
+    std::remove(fifo.c_str());
+    std::remove(sparse.c_str());
+    rmdir(dir.c_str());
     EXPECT_EQ(api.free(), 1);
 }
 

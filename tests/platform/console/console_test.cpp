@@ -233,7 +233,7 @@ TEST_F(Headless, KeyTestSeesPressesAndQuitWithoutReadingThem) {
 }
 
 TEST_F(Headless, SignalsCountAsAKeyPressFromTheConsolesCreation) {
-    for (int sig : {SIGTERM, SIGINT}) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         ptc::Console console;  // not open yet: start-up may still be loading
         EXPECT_FALSE(console.key());
         std::raise(sig);
