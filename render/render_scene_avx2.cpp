@@ -78,6 +78,19 @@ constexpr std::array<uint32_t, 256> make_packings() {
 
 constexpr std::array<uint32_t, 256> packings = make_packings();
 
+// The least and the largest of eight lanes.
+__attribute__((target("avx2"))) int32_t horizontal_min(__m256i v) {
+    __m128i m = _mm_min_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    m = _mm_min_epi32(m, _mm_shuffle_epi32(m, 0x4e));
+    return _mm_cvtsi128_si32(_mm_min_epi32(m, _mm_shuffle_epi32(m, 0xb1)));
+}
+
+__attribute__((target("avx2"))) int32_t horizontal_max(__m256i v) {
+    __m128i m = _mm_max_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    m = _mm_max_epi32(m, _mm_shuffle_epi32(m, 0x4e));
+    return _mm_cvtsi128_si32(_mm_max_epi32(m, _mm_shuffle_epi32(m, 0xb1)));
+}
+
 }  // namespace
 
 // Eight vertices at a time, every step of transform_vertex and of the
@@ -87,7 +100,7 @@ constexpr std::array<uint32_t, 256> packings = make_packings();
 __attribute__((target("avx2"))) uint32_t transform_vertices_avx2(const VertexPass& vp, const Vertex* vertices,
                                                                  ScreenVertex* screen,
                                                                  ScreenVertex* projected, ScreenXY* xy,
-                                                                 uint32_t count) {
+                                                                 uint32_t count, CornerBounds& bounds) {
     static_assert(sizeof(Vertex) == 6 * sizeof(int32_t), "six packed int32 fields");
     const __m256i zero = _mm256_setzero_si256();
     __m256i m[3][3];
@@ -105,6 +118,8 @@ __attribute__((target("avx2"))) uint32_t transform_vertices_avx2(const VertexPas
     const __m256i centre_x = _mm256_set1_epi32(vp.proj.centre_x);
     const __m256i centre_y = _mm256_set1_epi32(vp.proj.centre_y);
     const __m256i y_scale = _mm256_set1_epi32(vp.proj.y_scale);
+    __m256i min_x = _mm256_set1_epi32(bounds.min_x), max_x = _mm256_set1_epi32(bounds.max_x);
+    __m256i min_y = _mm256_set1_epi32(bounds.min_y), max_y = _mm256_set1_epi32(bounds.max_y);
     uint32_t i = 0;
     for (; i + 8 <= count; i += 8) {
         // x, y, z, nx from field 0 and z, nx, ny, nz from field 2 of each vertex.
@@ -137,11 +152,16 @@ __attribute__((target("avx2"))) uint32_t transform_vertices_avx2(const VertexPas
             _mm256_add_epi32(_mm256_srai_epi32(fixmul8(_mm256_slli_epi32(qy, 7), y_scale), 15), centre_y);
         store_records8(screen + i, view[0], view[1], depth, inv_depth, intensity);
         store_records8(projected + i, px, py, pd, inv_depth, intensity);
+        min_x = _mm256_min_epi32(min_x, px);
+        max_x = _mm256_max_epi32(max_x, px);
+        min_y = _mm256_min_epi32(min_y, py);
+        max_y = _mm256_max_epi32(max_y, py);
         const __m256i low = _mm256_unpacklo_epi32(px, py), high = _mm256_unpackhi_epi32(px, py);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(xy + i), _mm256_permute2x128_si256(low, high, 0x20));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(xy + i + 4),
                             _mm256_permute2x128_si256(low, high, 0x31));
     }
+    bounds = {horizontal_min(min_x), horizontal_min(min_y), horizontal_max(max_x), horizontal_max(max_y)};
     _mm256_zeroupper();  // the caller's code is not compiled for AVX
     return i;
 }
