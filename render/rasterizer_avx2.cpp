@@ -7,7 +7,7 @@
 #ifdef FP_HAVE_AVX2_PATH
 #include <immintrin.h>
 
-#include "render/avx2_gather.h"
+#include "render/avx2_pairs.h"
 #include "render/divide_avx2.h"
 
 namespace raster {
@@ -160,22 +160,21 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
                                                       const ScreenVertex* corners, const Face* faces,
                                                       const uint32_t* list, const Colour& colour,
                                                       int32_t width, int32_t height) {
-    // Gather the corners: a ScreenVertex is five int32 (x, y, depth,
-    // inv_depth, intensity), so corner i's fields start at 5 i.
-    alignas(32) int32_t index[3][8];
+    // The corners' fields by loads and transposes: a ScreenVertex is five
+    // int32 (x, y, depth, inv_depth, intensity).
+    alignas(32) uint32_t index[3][8];
     for (int j = 0; j < 8; ++j) {
         const Face& f = faces[list[j]];
-        index[0][j] = static_cast<int32_t>(f.vertex_a * 5);
-        index[1][j] = static_cast<int32_t>(f.vertex_b * 5);
-        index[2][j] = static_cast<int32_t>(f.vertex_c * 5);
+        index[0][j] = f.vertex_a;
+        index[1][j] = f.vertex_b;
+        index[2][j] = f.vertex_c;
     }
     static_assert(sizeof(ScreenVertex) == 5 * sizeof(int32_t), "five packed int32 fields");
-    const int* const base = reinterpret_cast<const int*>(corners);
+    const int32_t* const base = &corners[0].x;
     Corners8 v[3];
     for (int c = 0; c < 3; ++c) {
-        const __m256i i = _mm256_load_si256(reinterpret_cast<const __m256i*>(index[c]));
-        gather_pairs8<4>(base, i, v[c].x, v[c].y);                // x and y
-        gather_pairs8<4>(base + 3, i, v[c].key, v[c].intensity);  // inv_depth and intensity
+        load_pairs8(base, 5, index[c], v[c].x, v[c].y);                // x and y
+        load_pairs8(base + 3, 5, index[c], v[c].key, v[c].intensity);  // inv_depth and intensity
     }
     const __m256i zero = _mm256_setzero_si256();
     const __m256i facing = _mm256_sub_epi32(

@@ -158,9 +158,7 @@ size_t list_drawable_faces(const Mesh& mesh, const ScreenXY* xy, int32_t width, 
     size_t count = 0;
     uint32_t from = 0;
 #ifdef FP_HAVE_AVX2_PATH
-    // The gathers take the indices as signed 32-bit offsets.
-    if (avx2_enabled() && mesh.vertex_count <= INT32_MAX)
-        from = drawable_faces_avx2(mesh, xy, width, height, list, count);
+    if (avx2_enabled()) from = drawable_faces_avx2(mesh, xy, width, height, list, count);
 #endif
     return drawable_faces(mesh, xy, width, height, list, from, count);
 }

@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "render/avx2_gather.h"
+#include "render/avx2_pairs.h"
 #include "render/divide_avx2.h"
 
 namespace pipeline {
@@ -168,9 +168,8 @@ __attribute__((target("avx2"))) uint32_t transform_vertices_avx2(const VertexPas
 
 // The same tests on eight faces at a time; the kept face numbers are packed
 // and stored eight at once at the list's end (entries past the new count are
-// scratch, overwritten later, and never beyond the faces tested so far). The
-// indices are loaded 16 bytes per face, so the last face is left to the
-// scalar loop. Returns the first face it did not test; count grows.
+// scratch, overwritten later, and never beyond the faces tested so far).
+// Returns the first face it did not test; count grows.
 __attribute__((target("avx2"))) uint32_t drawable_faces_avx2(const Mesh& mesh, const ScreenXY* xy,
                                                              int32_t width, int32_t height, uint32_t* list,
                                                              size_t& count) {
@@ -180,15 +179,19 @@ __attribute__((target("avx2"))) uint32_t drawable_faces_avx2(const Mesh& mesh, c
     const __m256i nibbles = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
     const __m256i seven = _mm256_set1_epi32(7);
     const __m256i w = _mm256_set1_epi32(width), h = _mm256_set1_epi32(height);
-    const int32_t* const indices = reinterpret_cast<const int32_t*>(mesh.faces);
     uint32_t f = 0;
     size_t n = count;
-    for (; f + 8 < mesh.face_count; f += 8) {
-        const Fields4 corner = load_fields4(indices + 3 * static_cast<size_t>(f), 3);
+    for (; f + 8 <= mesh.face_count; f += 8) {
+        uint32_t a[8], b[8], c[8];
+        for (int j = 0; j < 8; ++j) {
+            a[j] = mesh.faces[f + j].vertex_a;
+            b[j] = mesh.faces[f + j].vertex_b;
+            c[j] = mesh.faces[f + j].vertex_c;
+        }
         __m256i ax, ay, bx, by, cx, cy;
-        gather_pairs8<sizeof(ScreenXY)>(xy, corner.a, ax, ay);
-        gather_pairs8<sizeof(ScreenXY)>(xy, corner.b, bx, by);
-        gather_pairs8<sizeof(ScreenXY)>(xy, corner.c, cx, cy);
+        load_pairs8(&xy[0].x, 2, a, ax, ay);
+        load_pairs8(&xy[0].x, 2, b, bx, by);
+        load_pairs8(&xy[0].x, 2, c, cx, cy);
         const __m256i facing =
             _mm256_sub_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(bx, ax), _mm256_sub_epi32(cy, by)),
                              _mm256_mullo_epi32(_mm256_sub_epi32(cx, bx), _mm256_sub_epi32(by, ay)));
