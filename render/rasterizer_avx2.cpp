@@ -151,6 +151,108 @@ inline Edge lane_of(const EdgeLanes& e, int j) {
     return {e.x[j], e.key[j], e.intensity[j], e.x_step[j], e.key_step[j], e.intensity_step[j]};
 }
 
+// The light's colour bytes in every lane.
+struct Colour8 {
+    __m256i red, green, blue;
+};
+
+// One row of a small triangle: the same span as draw_span, its pixel stage
+// on eight columns at once without a branch on the data. The depth entries
+// and pixels at the span's first column and the seven after it are read,
+// the passing lanes of the span replaced, and all eight written back (the
+// others unchanged); this needs the span to fit eight columns that lie in
+// the row, otherwise draw_span draws it.
+__attribute__((target("avx2"))) FP_INLINE void draw_short_span(uint32_t* pixel_row, uint32_t* depth_row,
+                                                               uint32_t xl, uint32_t kl, uint32_t il,
+                                                               uint32_t xr, uint32_t kr, uint32_t ir,
+                                                               int32_t width, const Colour& colour,
+                                                               const Colour8& c8) {
+    const int32_t right = static_cast<int32_t>(xr + 128u) >> 16;
+    const int32_t left = static_cast<int32_t>(xl) >> 16;
+    const int32_t first = std::max(left, 0);
+    const int32_t last = std::min(right, width);
+    if (first >= last) return;
+    const int32_t count = last - first;
+    if (count > 8 || first > width - 8) {
+        draw_span(pixel_row, depth_row, xl, kl, il, xr, kr, ir, width, colour);
+        return;
+    }
+    // With one column (n = 1) the steps are worked out but reach no lane
+    // that is drawn.
+    const Divisor columns = divisor(right - left);
+    const uint32_t key_step = static_cast<uint32_t>(divide(static_cast<int32_t>(kr - kl), columns));
+    const uint32_t intensity_step = static_cast<uint32_t>(divide(static_cast<int32_t>(ir - il), columns));
+    const uint32_t skipped = static_cast<uint32_t>(first - left);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i flip = _mm256_set1_epi32(INT32_MIN);
+    const __m256i key =
+        _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(kl + key_step * skipped)),
+                         _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(key_step))));
+    const __m256i intensity =
+        _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(il + intensity_step * skipped)),
+                         _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(intensity_step))));
+    __m256i* const depth_at = reinterpret_cast<__m256i*>(depth_row + first);
+    __m256i* const pixel_at = reinterpret_cast<__m256i*>(pixel_row + first);
+    const __m256i old_depth = _mm256_loadu_si256(depth_at);
+    const __m256i old_pixels = _mm256_loadu_si256(pixel_at);
+    const __m256i drawn =
+        _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(count), lanes),
+                         _mm256_cmpgt_epi32(_mm256_xor_si256(key, flip), _mm256_xor_si256(old_depth, flip)));
+    const __m256i r = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.red), 24);
+    const __m256i g = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.green), 24);
+    const __m256i b = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.blue), 24);
+    const __m256i shaded =
+        _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
+    _mm256_storeu_si256(depth_at, _mm256_blendv_epi8(old_depth, key, drawn));
+    _mm256_storeu_si256(pixel_at, _mm256_blendv_epi8(old_pixels, shaded, drawn));
+}
+
+// walk for a triangle that needs no clipping at the top or bottom (top row
+// at 0 or below it, bottom row at most height): the same rows and edge
+// values, each row through draw_short_span.
+__attribute__((target("avx2"))) FP_INLINE void walk_unclipped(const Setup& st, uint32_t* pixels,
+                                                              uint32_t* depth_buffer, int32_t width,
+                                                              const Colour& colour, const Colour8& c8) {
+    const int32_t end = st.bottom_y;
+    const size_t stride = static_cast<size_t>(width);
+    const auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
+    uint32_t xl = u(st.left.x), kl = u(st.left.key), il = u(st.left.intensity);
+    uint32_t xr = u(st.right.x), kr = u(st.right.key), ir = u(st.right.intensity);
+    uint32_t xl_step = u(st.left.x_step), kl_step = u(st.left.key_step), il_step = u(st.left.intensity_step);
+    uint32_t xr_step = u(st.right.x_step), kr_step = u(st.right.key_step),
+             ir_step = u(st.right.intensity_step);
+    int32_t y = st.top_y;
+    if (!st.flat) {
+        // The pointed top's first row is empty (see walk).
+        xl += xl_step, kl += kl_step, il += il_step;
+        xr += xr_step, kr += kr_step, ir += ir_step;
+        ++y;
+    }
+    if (y >= end) return;
+    const int32_t turn = !st.flat && st.middle_y < end ? st.middle_y : end;
+    uint32_t* pixel_row = pixels + static_cast<size_t>(y) * stride;
+    uint32_t* depth_row = depth_buffer + static_cast<size_t>(y) * stride;
+    for (int32_t stop = turn;;) {
+        for (; y < stop; ++y) {
+            draw_short_span(pixel_row, depth_row, xl, kl, il, xr, kr, ir, width, colour, c8);
+            xl += xl_step, kl += kl_step, il += il_step;
+            xr += xr_step, kr += kr_step, ir += ir_step;
+            pixel_row += stride;
+            depth_row += stride;
+        }
+        if (stop == end) break;
+        const Edge& lower = st.lower;
+        const bool on_left = st.short_on_left;
+        kl_step = on_left ? u(lower.key_step) : kl_step;
+        il_step = on_left ? u(lower.intensity_step) : il_step;
+        kr_step = on_left ? kr_step : u(lower.key_step);
+        ir_step = on_left ? ir_step : u(lower.intensity_step);
+        xl_step = u(std::max(st.remembered_x_step, lower.x_step));
+        xr_step = u(std::min(st.remembered_x_step, lower.x_step));
+        stop = end;
+    }
+}
+
 }  // namespace
 
 // The twelve step divisions of eight set-ups through divide8 (or
@@ -245,6 +347,22 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
     store8(left_lanes, left);
     store8(right_lanes, right);
     store8(lower_lanes, lower);
+    // Small triangles wholly inside the rows of the frame and narrow enough
+    // for eight-column spans take the branch-free pixel stage.
+    const __m256i min_x = _mm256_min_epi32(t.x, _mm256_min_epi32(m.x, b.x));
+    const __m256i max_x = _mm256_max_epi32(t.x, _mm256_max_epi32(m.x, b.x));
+    const __m256i inside_rows = _mm256_andnot_si256(
+        _mm256_cmpgt_epi32(zero, t.y),
+        _mm256_xor_si256(_mm256_cmpgt_epi32(b.y, _mm256_set1_epi32(height)), _mm256_set1_epi32(-1)));
+    const __m256i narrow = _mm256_and_si256(
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(8), _mm256_sub_epi32(max_x, min_x)),
+        _mm256_and_si256(_mm256_cmpgt_epi32(min_x, zero),
+                         _mm256_cmpgt_epi32(_mm256_set1_epi32(std::min(width, 32767) - 7), max_x)));
+    const unsigned small_bits =
+        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(inside_rows, narrow))));
+    const Colour8 c8{_mm256_set1_epi32(static_cast<int32_t>(colour.red)),
+                     _mm256_set1_epi32(static_cast<int32_t>(colour.green)),
+                     _mm256_set1_epi32(static_cast<int32_t>(colour.blue))};
     const unsigned flat_bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(flat)));
     const unsigned left_bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(short_on_left)));
     for (; live != 0; live &= live - 1) {
@@ -260,7 +378,10 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
         st.right = lane_of(right_lanes, j);
         st.lower = lane_of(lower_lanes, j);
         st.remembered_x_step = remembered_x_step[j];
-        walk(st, pixels, depth_buffer, width, height, colour);
+        if ((small_bits >> j) & 1u)
+            walk_unclipped(st, pixels, depth_buffer, width, colour, c8);
+        else
+            walk(st, pixels, depth_buffer, width, height, colour);
     }
     _mm256_zeroupper();  // see fill_span_avx2
 }
