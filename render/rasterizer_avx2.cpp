@@ -171,18 +171,19 @@ __attribute__((target("avx2"))) FP_INLINE void draw_short_span(uint32_t* pixel_r
     const int32_t left = static_cast<int32_t>(xl) >> 16;
     const int32_t first = std::max(left, 0);
     const int32_t last = std::min(right, width);
-    if (first >= last) return;
-    const int32_t count = last - first;
-    if (count > 8 || first > width - 8) {
+    const int32_t count = last - first;  // 0 or less: an empty row
+    if (count > 8 || (count > 0 && first > width - 8)) {
         draw_span(pixel_row, depth_row, xl, kl, il, xr, kr, ir, width, colour);
         return;
     }
-    // With one column (n = 1) the steps are worked out but reach no lane
-    // that is drawn.
-    const Divisor columns = divisor(right - left);
+    // An empty row passes through with no lane drawn, at a place inside the
+    // row; with one column (n = 1) the steps are worked out but reach no
+    // drawn lane.
+    const int32_t at = std::clamp(first, 0, width - 8);
+    const Divisor columns = divisor(std::max(right - left, 1));
     const uint32_t key_step = static_cast<uint32_t>(divide(static_cast<int32_t>(kr - kl), columns));
     const uint32_t intensity_step = static_cast<uint32_t>(divide(static_cast<int32_t>(ir - il), columns));
-    const uint32_t skipped = static_cast<uint32_t>(first - left);
+    const uint32_t skipped = static_cast<uint32_t>(at - left);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i flip = _mm256_set1_epi32(INT32_MIN);
     const __m256i key =
@@ -191,8 +192,8 @@ __attribute__((target("avx2"))) FP_INLINE void draw_short_span(uint32_t* pixel_r
     const __m256i intensity =
         _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(il + intensity_step * skipped)),
                          _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(intensity_step))));
-    __m256i* const depth_at = reinterpret_cast<__m256i*>(depth_row + first);
-    __m256i* const pixel_at = reinterpret_cast<__m256i*>(pixel_row + first);
+    __m256i* const depth_at = reinterpret_cast<__m256i*>(depth_row + at);
+    __m256i* const pixel_at = reinterpret_cast<__m256i*>(pixel_row + at);
     const __m256i old_depth = _mm256_loadu_si256(depth_at);
     const __m256i old_pixels = _mm256_loadu_si256(pixel_at);
     const __m256i drawn =
