@@ -7,7 +7,8 @@
 // skips its step divisions (they would never be used); spans of eight or more
 // columns are filled eight at a time where the processor has AVX2, and a
 // face list is set up eight faces at a time there (its divisions in single
-// precision when that is exact for all eight; rasterizer_avx2.cpp).
+// precision when that is exact for all eight), its small triangles drawn
+// with a branch-free eight-column pixel stage (rasterizer_avx2.cpp).
 #include "render/rasterizer.h"
 
 #include "render/rasterizer_parts.h"

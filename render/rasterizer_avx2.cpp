@@ -1,7 +1,9 @@
 // The fast rasterizer's AVX2 half: spans of eight columns and more filled
 // eight at a time, and a face list set up eight faces at a time with the
-// same selections and formulas as raster::set_up, lane by lane. Reached only
-// where avx2_enabled() says so.
+// same selections and formulas as raster::set_up, lane by lane (the corners
+// read with loads and transposes, not gathers). Small triangles inside the
+// frame's rows are walked with an eight-column pixel stage that has no
+// branch on the data. Reached only where avx2_enabled() says so.
 #include "render/rasterizer_parts.h"
 
 #ifdef FP_HAVE_AVX2_PATH
@@ -15,8 +17,8 @@ namespace raster {
 // Eight pixels per step, the last few one by one. The unsigned depth test is
 // a signed compare after flipping the top bits. Only whole groups of eight
 // that all pass are stored as vectors; otherwise the passing lanes are stored
-// one by one (masked vector stores are slow on some processors), so the
-// frame is never read and nothing outside the span is touched.
+// one by one (masked vector stores are slow on some processors), so a
+// long span never reads the frame and touches nothing outside itself.
 // Returns how many columns it filled (a multiple of eight).
 __attribute__((target("avx2"))) int32_t fill_span_avx2(const Span& s, const Colour& c) {
     uint32_t* const pixels = s.pixels;
