@@ -2,8 +2,10 @@
 // eight at a time, and a face list set up eight faces at a time with the
 // same selections and formulas as raster::set_up, lane by lane (the corners
 // read with loads and transposes, not gathers). Small triangles inside the
-// frame's rows are walked with an eight-column pixel stage that has no
-// branch on the data. Reached only where avx2_enabled() says so.
+// frame's rows have their walk start and every row's span set up for all
+// eight faces at once, then are drawn in list order with an eight-column
+// pixel stage that has no branch on the data. Reached only where
+// avx2_enabled() says so.
 #include "render/rasterizer_parts.h"
 
 #ifdef FP_HAVE_AVX2_PATH
@@ -256,6 +258,125 @@ __attribute__((target("avx2"))) FP_INLINE void walk_unclipped(const Setup& st, u
     }
 }
 
+// Row r of lane j of eight small triangles: the span's first column (moved
+// inside the row when the span is empty), its column count (0 or less:
+// empty), key and intensity at that column, and their per-column steps.
+struct SpanRows {
+    alignas(32) int32_t at[8][8], count[8][8];
+    alignas(32) uint32_t key[8][8], key_step[8][8], intensity[8][8], intensity_step[8][8];
+};
+
+// The per-row span set-up of walk_unclipped and draw_short_span for eight
+// triangles at once, row by row: first row and row count per lane, and the
+// rows' spans in out. Returns those of `lanes` whose rows all fit the
+// eight-column stage: at most eight rows, every span within eight columns
+// that lie in the row, and the step differences exact in single precision.
+struct RowStart8 {
+    __m256i y, rows;
+};
+
+__attribute__((target("avx2"))) FP_INLINE unsigned set_up_rows8(
+    const Edge8& left, const Edge8& right, const Edge8& lower, __m256i remembered, __m256i flat,
+    __m256i short_on_left, const Corners8& t, const Corners8& m, const Corners8& b, int32_t width,
+    unsigned lanes, SpanRows& out, RowStart8& start) {
+    const __m256i ones = _mm256_set1_epi32(-1);
+    const __m256i pointed = _mm256_xor_si256(flat, ones);
+    // A pointed top's first row is empty: start one row down (see walk).
+    __m256i xl = _mm256_add_epi32(left.x, _mm256_and_si256(left.x_step, pointed));
+    __m256i kl = _mm256_add_epi32(left.key, _mm256_and_si256(left.key_step, pointed));
+    __m256i il = _mm256_add_epi32(left.intensity, _mm256_and_si256(left.intensity_step, pointed));
+    __m256i xr = _mm256_add_epi32(right.x, _mm256_and_si256(right.x_step, pointed));
+    __m256i kr = _mm256_add_epi32(right.key, _mm256_and_si256(right.key_step, pointed));
+    __m256i ir = _mm256_add_epi32(right.intensity, _mm256_and_si256(right.intensity_step, pointed));
+    const __m256i y0 = _mm256_sub_epi32(t.y, pointed);
+    const __m256i turn =
+        _mm256_blendv_epi8(b.y, m.y, _mm256_and_si256(pointed, _mm256_cmpgt_epi32(b.y, m.y)));
+    const __m256i rows = _mm256_sub_epi32(b.y, y0);
+    // The steps from the turn on: the lower short edge's on the short side,
+    // the x steps by comparison.
+    const __m256i xl_turned = _mm256_max_epi32(remembered, lower.x_step);
+    const __m256i xr_turned = _mm256_min_epi32(remembered, lower.x_step);
+    const __m256i kl_turned = _mm256_blendv_epi8(left.key_step, lower.key_step, short_on_left);
+    const __m256i il_turned = _mm256_blendv_epi8(left.intensity_step, lower.intensity_step, short_on_left);
+    const __m256i kr_turned = _mm256_blendv_epi8(lower.key_step, right.key_step, short_on_left);
+    const __m256i ir_turned = _mm256_blendv_epi8(lower.intensity_step, right.intensity_step, short_on_left);
+    const __m256i w = _mm256_set1_epi32(width), last_start = _mm256_set1_epi32(width - 8);
+    const __m256i eight = _mm256_set1_epi32(8), one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
+    __m256i bad = _mm256_cmpgt_epi32(rows, eight);
+    const unsigned wanted = lanes & ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(bad)));
+    for (int r = 0; r < 8; ++r) {
+        const __m256i row = _mm256_set1_epi32(r);
+        const __m256i valid = _mm256_cmpgt_epi32(rows, row);
+        if ((static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(valid))) & wanted) == 0) break;
+        const __m256i right_column = _mm256_srai_epi32(_mm256_add_epi32(xr, _mm256_set1_epi32(128)), 16);
+        const __m256i left_column = _mm256_srai_epi32(xl, 16);
+        const __m256i first = _mm256_max_epi32(left_column, zero);
+        const __m256i count = _mm256_sub_epi32(_mm256_min_epi32(right_column, w), first);
+        const __m256i dk = _mm256_sub_epi32(kr, kl), di = _mm256_sub_epi32(ir, il);
+        const __m256i unfit = _mm256_or_si256(
+            _mm256_or_si256(
+                _mm256_cmpgt_epi32(count, eight),
+                _mm256_and_si256(_mm256_cmpgt_epi32(count, zero), _mm256_cmpgt_epi32(first, last_start))),
+            _mm256_xor_si256(_mm256_and_si256(below_2_24(dk, ones), below_2_24(di, ones)), ones));
+        bad = _mm256_or_si256(bad, _mm256_and_si256(valid, unfit));
+        const __m256i n = _mm256_max_epi32(_mm256_sub_epi32(right_column, left_column), one);
+        const __m256i at = _mm256_min_epi32(first, last_start);
+        const __m256i key_step = divide8_small(dk, n);
+        const __m256i intensity_step = divide8_small(di, n);
+        const __m256i skipped = _mm256_sub_epi32(at, left_column);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out.at[r]), at);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out.count[r]), count);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out.key[r]),
+                           _mm256_add_epi32(kl, _mm256_mullo_epi32(key_step, skipped)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out.key_step[r]), key_step);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out.intensity[r]),
+                           _mm256_add_epi32(il, _mm256_mullo_epi32(intensity_step, skipped)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out.intensity_step[r]), intensity_step);
+        // Advance; from the turn row on with the turned steps.
+        const __m256i turned = _mm256_cmpgt_epi32(_mm256_add_epi32(_mm256_add_epi32(y0, row), one), turn);
+        xl = _mm256_add_epi32(xl, _mm256_blendv_epi8(left.x_step, xl_turned, turned));
+        kl = _mm256_add_epi32(kl, _mm256_blendv_epi8(left.key_step, kl_turned, turned));
+        il = _mm256_add_epi32(il, _mm256_blendv_epi8(left.intensity_step, il_turned, turned));
+        xr = _mm256_add_epi32(xr, _mm256_blendv_epi8(right.x_step, xr_turned, turned));
+        kr = _mm256_add_epi32(kr, _mm256_blendv_epi8(right.key_step, kr_turned, turned));
+        ir = _mm256_add_epi32(ir, _mm256_blendv_epi8(right.intensity_step, ir_turned, turned));
+    }
+    start = {y0, rows};
+    return wanted & ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(bad)));
+}
+
+// The pixel stage of draw_short_span on rows first_row.. of one lane of
+// set_up_rows8.
+__attribute__((target("avx2"))) FP_INLINE void draw_rows(uint32_t* pixels, uint32_t* depth_buffer,
+                                                         size_t stride, int32_t first_row, int32_t rows,
+                                                         const SpanRows& s, int j, const Colour8& c8) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i flip = _mm256_set1_epi32(INT32_MIN);
+    for (int32_t r = 0; r < rows; ++r) {
+        const size_t offset = static_cast<size_t>(first_row + r) * stride + static_cast<size_t>(s.at[r][j]);
+        const __m256i key = _mm256_add_epi32(
+            _mm256_set1_epi32(static_cast<int32_t>(s.key[r][j])),
+            _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(s.key_step[r][j]))));
+        const __m256i intensity = _mm256_add_epi32(
+            _mm256_set1_epi32(static_cast<int32_t>(s.intensity[r][j])),
+            _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(s.intensity_step[r][j]))));
+        __m256i* const depth_at = reinterpret_cast<__m256i*>(depth_buffer + offset);
+        __m256i* const pixel_at = reinterpret_cast<__m256i*>(pixels + offset);
+        const __m256i old_depth = _mm256_loadu_si256(depth_at);
+        const __m256i old_pixels = _mm256_loadu_si256(pixel_at);
+        const __m256i drawn = _mm256_and_si256(
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(s.count[r][j]), lanes),
+            _mm256_cmpgt_epi32(_mm256_xor_si256(key, flip), _mm256_xor_si256(old_depth, flip)));
+        const __m256i red = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.red), 24);
+        const __m256i green = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.green), 24);
+        const __m256i blue = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.blue), 24);
+        const __m256i shaded =
+            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(red, 16), _mm256_slli_epi32(green, 8)), blue);
+        _mm256_storeu_si256(depth_at, _mm256_blendv_epi8(old_depth, key, drawn));
+        _mm256_storeu_si256(pixel_at, _mm256_blendv_epi8(old_pixels, shaded, drawn));
+    }
+}
+
 }  // namespace
 
 // The twelve step divisions of eight set-ups through divide8 (or
@@ -366,10 +487,22 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
     const Colour8 c8{_mm256_set1_epi32(static_cast<int32_t>(colour.red)),
                      _mm256_set1_epi32(static_cast<int32_t>(colour.green)),
                      _mm256_set1_epi32(static_cast<int32_t>(colour.blue))};
+    SpanRows span_rows;
+    RowStart8 row_start;
+    const unsigned rows_bits = set_up_rows8(left, right, lower, remembered, flat, short_on_left, t, m, b,
+                                            width, small_bits & live, span_rows, row_start);
+    alignas(32) int32_t first_row[8], row_count[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(first_row), row_start.y);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(row_count), row_start.rows);
     const unsigned flat_bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(flat)));
     const unsigned left_bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(short_on_left)));
     for (; live != 0; live &= live - 1) {
         const int j = __builtin_ctz(live);
+        if ((rows_bits >> j) & 1u) {
+            draw_rows(pixels, depth_buffer, static_cast<size_t>(width), first_row[j], row_count[j], span_rows,
+                      j, c8);
+            continue;
+        }
         Setup st;
         st.top_y = top_y[j];
         st.middle_y = middle_y[j];
