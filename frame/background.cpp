@@ -1,8 +1,6 @@
 // The XOR background pattern, drawn into the locked frame.
 #include "frame/background.h"
 
-#include <cstring>
-
 #include "frame/frame_size.h"
 #include "render/cpu.h"
 #include "render/wrap.h"
@@ -28,8 +26,14 @@ FP_INLINE void fill_background(uint32_t* frame, uint32_t a, uint32_t b) {
             rows[r][x] = (v >= 8 ? 0xffffffu : 0u) | (v == 7 ? 0x070707u : 0u);
         }
     }
-    for (int32_t y = 0; y < frame_height; ++y)
-        std::memcpy(frame + y * frame_width, rows[(static_cast<uint32_t>(y) + b) & 15u], sizeof rows[0]);
+    // A plain copy loop, vectorised in place (a memcpy call per row costs as
+    // much as the copy).
+    for (int32_t y = 0; y < frame_height; ++y) {
+        const uint32_t* from = rows[(static_cast<uint32_t>(y) + b) & 15u];
+        uint32_t* to = frame + y * frame_width;
+        for (int32_t x = 0; x < frame_width; x += 8)
+            for (int32_t k = 0; k < 8; ++k) to[x + k] = from[x + k];
+    }
 }
 
 void fill_background_default(uint32_t* frame, uint32_t a, uint32_t b) { fill_background(frame, a, b); }
