@@ -46,10 +46,11 @@ void BM_Frame(benchmark::State& state) {
     }
     const std::vector<FrameClocks> clocks = spread_clocks();
     ptc::Surface surface(frame_width, frame_height, ptc::Format(32, 0xff0000, 0xff00, 0xff, 0));
-    auto depth_buffer = std::make_unique<uint32_t[]>(frame_pixels);
+    auto depth_entries = std::make_unique<uint32_t[]>(frame_pixels);
+    DepthBuffer depth_buffer{depth_entries.get(), whole_frame};
     size_t next = 0;
     for (auto _ : state) {
-        compose_frame(surface, depth_buffer.get(), scene, images, clocks[next]);
+        compose_frame(surface, depth_buffer, scene, images, clocks[next]);
         benchmark::DoNotOptimize(surface.lock());
         surface.unlock();
         next = next + 1 == clocks.size() ? 0 : next + 1;

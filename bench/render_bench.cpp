@@ -1,17 +1,19 @@
 // BM_RenderScene: the frame's depth and pixel clears and render_scene on the
 // banana (build/data/banana.3dr; a generated smooth ellipsoid of 2964
 // triangles when the file is not there) at 70 ticks spread over the demo's
-// whole motion cycle. BM_LargeTriangleFill: the fill rate on a triangle of
-// about 10,000 pixels that passes the depth test every time. The _Reference
-// twins time the plain forms, the oracle the fast ones are held to. Compare
-// with BM_FloorMemset (512,000 bytes, the two clears) from the same run.
+// whole motion cycle. BM_Sphere/N: the same on spheres of about N triangles
+// (1k to 1M) made by the scene writer at start-up. BM_LargeTriangleFill: the
+// fill rate on a triangle of about 10,000 pixels that passes the depth test
+// every time. The _Reference twins time the plain forms, the oracle the fast
+// ones are held to. Compare with BM_FloorMemset (512,000 bytes, the two
+// clears) from the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "assets/scene_loader.h"
+#include "bench/bench_scene.h"
 #include "frame/frame_size.h"
 #include "render/cpu.h"
 #include "render/fixed_point.h"
@@ -19,67 +21,13 @@
 #include "render/rasterizer_reference.h"
 #include "render/render_scene.h"
 #include "render/render_scene_reference.h"
-#include "tests/render/owned_scene.h"
 
 namespace {
 
 constexpr int32_t width = frame_width, height = frame_height;
 
-// The banana completed as the demo completes it, or the ellipsoid.
-struct BenchScene {
-    Scene loaded{};
-    std::unique_ptr<OwnedScene> generated;
-    Camera camera{};
-    Light light{};
-    Camera* file_cameras = nullptr;
-    Scene* scene = nullptr;
-    bool banana = false;
-
-    BenchScene() {
-        if (load_scene(FP_DATA_DIR "/banana.3dr", loaded, 512) == 0 && loaded.mesh_count > 0) {
-            const Scene values = demo_scene_values();
-            loaded.ambient = values.ambient;
-            loaded.centre_x = values.centre_x;
-            loaded.centre_y = values.centre_y;
-            loaded.width = values.width;
-            loaded.height = values.height;
-            loaded.y_scale = values.y_scale;
-            for (uint32_t m = 0; m < loaded.mesh_count; ++m) loaded.meshes[m].visible = 1;
-            if (loaded.camera_count > 0) camera = loaded.cameras[0];
-            camera.target_x = loaded.meshes[0].centre_x;
-            camera.target_y = loaded.meshes[0].centre_y;
-            camera.target_z = loaded.meshes[0].centre_z;
-            file_cameras = loaded.cameras;
-            loaded.cameras = &camera;
-            loaded.light = &light;
-            scene = &loaded;
-            banana = true;
-        } else {
-            generated = std::make_unique<OwnedScene>(std::vector<MeshData>{ellipsoid(40, 38, 650, 475, 475)});
-            scene = &generated->scene;
-        }
-    }
-    ~BenchScene() {
-        if (!banana) return;
-        loaded.cameras = file_cameras;  // camera and light are ours, not the loader's
-        loaded.light = nullptr;
-        free_scene(loaded);
-    }
-    uint64_t triangles() const {
-        uint64_t n = 0;
-        for (uint32_t m = 0; m < scene->mesh_count; ++m) n += scene->meshes[m].face_count;
-        return n;
-    }
-};
-
-// The tick of frame i: 70 frames over the 1024 ticks after which yaw, pitch
-// and the light's azimuth all repeat.
-int32_t spread_tick(size_t i) { return static_cast<int32_t>(i * 1024 / 70); }
-
 template <void (*Render)(Scene&, uint32_t*, uint32_t*)>
-void render_bench(benchmark::State& state) {
-    init_sine_table();
-    BenchScene bench;
+void render_bench(benchmark::State& state, BenchScene& bench, const char* label) {
     auto pixels = std::make_unique<uint32_t[]>(frame_pixels);
     auto depth = std::make_unique<uint32_t[]>(frame_pixels);
 
@@ -108,13 +56,34 @@ void render_bench(benchmark::State& state) {
         benchmark::Counter(frames * static_cast<double>(bench.triangles()), benchmark::Counter::kIsRate);
     state.counters["pixels_per_s"] =
         benchmark::Counter(frames * static_cast<double>(covered) / 70.0, benchmark::Counter::kIsRate);
-    state.SetLabel(bench.banana ? "banana.3dr" : "generated ellipsoid (no banana.3dr)");
+    state.SetLabel(label);
 }
 
-void BM_RenderScene(benchmark::State& state) { render_bench<render_scene>(state); }
-void BM_RenderScene_Reference(benchmark::State& state) { render_bench<render_scene_reference>(state); }
+template <void (*Render)(Scene&, uint32_t*, uint32_t*)>
+void banana_bench(benchmark::State& state) {
+    init_sine_table();
+    BenchScene bench;
+    render_bench<Render>(state, bench,
+                         bench.from_file ? "banana.3dr" : "generated ellipsoid (no banana.3dr)");
+}
+
+void BM_RenderScene(benchmark::State& state) { banana_bench<render_scene>(state); }
+void BM_RenderScene_Reference(benchmark::State& state) { banana_bench<render_scene_reference>(state); }
 BENCHMARK(BM_RenderScene);
 BENCHMARK(BM_RenderScene_Reference);
+
+// Spheres of about range(0) triangles, written by the scene writer and read
+// back by the loader at start-up: how the renderer scales with the mesh.
+void BM_Sphere(benchmark::State& state) {
+    init_sine_table();
+    BenchScene bench(sphere_scene_file(static_cast<uint32_t>(state.range(0))));
+    if (!bench.scene) {
+        state.SkipWithError("the sphere scene did not load");
+        return;
+    }
+    render_bench<render_scene>(state, bench, "sphere");
+}
+BENCHMARK(BM_Sphere)->Arg(1 << 10)->Arg(1 << 14)->Arg(1 << 18)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 
 // A clockwise triangle of about 10,000 pixels with an intensity gradient;
 // its key grows every call so that every pixel passes the depth test.

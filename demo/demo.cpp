@@ -53,7 +53,8 @@ int run_demo(bool windowed) {
         // Ends the process (exit code 4, no file left) when the library cannot be had.
         load_audio_library();
         const uint32_t music = start_music();  // 0: no module, no sound
-        FrameLoop loop{&console, &surface, &timer, music, depth_buffer.get(), &scene, &images, FrameClocks{}};
+        const DepthBuffer depth{depth_buffer.get(), whole_frame};
+        FrameLoop loop{&console, &surface, &timer, music, depth, &scene, &images, FrameClocks{}};
 
         timer.start();
 

@@ -8,7 +8,7 @@
 bool frame_loop_step(FrameLoop& loop) {
     if (loop.console->key()) return false;
     update_clock(loop.clocks, *loop.timer, loop.music);
-    compose_frame(*loop.surface, loop.depth_buffer, *loop.scene, *loop.images, loop.clocks);
+    compose_frame(*loop.surface, loop.depth, *loop.scene, *loop.images, loop.clocks);
     loop.surface->copy(*loop.console);
     loop.console->update();
     return true;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "frame/clock.h"
+#include "frame/compose_frame.h"
 #include "frame/layers.h"
 #include "render/scene.h"
 
@@ -25,8 +26,8 @@ struct FrameLoop {
     ptc::Console* console;
     ptc::Surface* surface;
     const ptc::Timer* timer;
-    uint32_t music;  // the music handle the position is asked for
-    uint32_t* depth_buffer;
+    uint32_t music;     // the music handle the position is asked for
+    DepthBuffer depth;  // kept from frame to frame: each clears only what the last wrote
     Scene* scene;
     const LayerImages* images;
     FrameClocks clocks;

@@ -64,11 +64,16 @@ int open_demo() {
     demo->surface =
         std::make_unique<ptc::Surface>(demo->console.width(), demo->console.height(), demo->format);
     audio_entry_points.BASS_ChannelGetPosition = page_music_position;
-    demo->loop = FrameLoop{
-        &demo->console, demo->surface.get(), &demo->timer, page_music, demo->depth_buffer.get(), &scene,
-        &images,        FrameClocks{}};
+    demo->loop = FrameLoop{&demo->console,
+                           demo->surface.get(),
+                           &demo->timer,
+                           page_music,
+                           DepthBuffer{demo->depth_buffer.get(), whole_frame},
+                           &scene,
+                           &images,
+                           FrameClocks{}};
     // The still frame until the start: the frame of tick 0.
-    compose_frame(*demo->surface, demo->depth_buffer.get(), scene, images, FrameClocks{});
+    compose_frame(*demo->surface, demo->loop.depth, scene, images, FrameClocks{});
     demo->surface->copy(demo->console);
     demo->console.update();
     return 0;
@@ -111,7 +116,7 @@ EMSCRIPTEN_KEEPALIVE uint32_t fp_web_position() { return demo->loop.clocks.music
 // left alone): its frame_pixels pixels stay valid until the next call.
 EMSCRIPTEN_KEEPALIVE const uint32_t* fp_web_compose(int32_t tick, uint32_t position, int32_t start_tick) {
     const FrameClocks clocks{tick, position, start_tick, wrap::sub(tick, start_tick)};
-    compose_frame(*demo->surface, demo->depth_buffer.get(), scene, images, clocks);
+    compose_frame(*demo->surface, demo->loop.depth, scene, images, clocks);
     const uint32_t* pixels = demo->surface->lock();
     demo->surface->unlock();
     return pixels;

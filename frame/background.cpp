@@ -16,15 +16,23 @@ constexpr uint32_t grey(uint32_t v) { return background_level(v) * 0x010101u; }
 
 // Only the low four bits of x + a and y + b matter, so the sums are taken in
 // uint32_t (same low bits as the wrapped signed sums), and the grey is chosen
-// without branches so the row loop vectorises.
+// without branches so the row loop vectorises. Rows 16 apart are the same,
+// so the 16 different rows are made once and copied down the frame.
 FP_INLINE void fill_background(uint32_t* frame, uint32_t a, uint32_t b) {
-    for (int32_t y = 0; y < frame_height; ++y) {
-        const uint32_t row_bits = static_cast<uint32_t>(y) + b;
-        uint32_t* row = frame + y * frame_width;
+    uint32_t rows[16][frame_width];
+    for (uint32_t r = 0; r < 16; ++r) {
         for (uint32_t x = 0; x < frame_width; ++x) {
-            const uint32_t v = ((x + a) ^ row_bits) & 15u;
-            row[x] = (v >= 8 ? 0xffffffu : 0u) | (v == 7 ? 0x070707u : 0u);
+            const uint32_t v = ((x + a) ^ r) & 15u;
+            rows[r][x] = (v >= 8 ? 0xffffffu : 0u) | (v == 7 ? 0x070707u : 0u);
         }
+    }
+    // A plain copy loop, vectorised in place (a memcpy call per row costs as
+    // much as the copy).
+    for (int32_t y = 0; y < frame_height; ++y) {
+        const uint32_t* from = rows[(static_cast<uint32_t>(y) + b) & 15u];
+        uint32_t* to = frame + y * frame_width;
+        for (int32_t x = 0; x < frame_width; x += 8)
+            for (int32_t k = 0; k < 8; ++k) to[x + k] = from[x + k];
     }
 }
 

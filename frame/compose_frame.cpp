@@ -8,15 +8,35 @@
 #include "platform/console/ptc.h"
 #include "render/render_scene.h"
 
-void compose_frame(ptc::Surface& surface, uint32_t* depth_buffer, Scene& scene, const LayerImages& images,
+namespace {
+
+void clear_box(uint32_t* entries, const FrameBox& b) {
+    if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
+    if (b.x0 == 0 && b.x1 == frame_width) {
+        std::memset(entries + b.y0 * frame_width, 0, sizeof(uint32_t) * frame_width * (b.y1 - b.y0));
+        return;
+    }
+    for (int32_t y = b.y0; y < b.y1; ++y)
+        std::memset(entries + y * frame_width + b.x0, 0, sizeof(uint32_t) * (b.x1 - b.x0));
+}
+
+}  // namespace
+
+void compose_frame(ptc::Surface& surface, DepthBuffer& depth, Scene& scene, const LayerImages& images,
                    const FrameClocks& clocks) {
-    surface.clear();
-    std::memset(depth_buffer, 0, sizeof(uint32_t) * frame_pixels);
+    clear_box(depth.entries, depth.written);
+    depth.written = whole_frame;  // until the object is drawn, should anything throw
     uint32_t* pixels = surface.lock();
     draw_background(pixels, clocks.music_start_tick, clocks.layer_tick);
     animate_scene(scene, clocks.tick, clocks.music_position, clocks.music_start_tick);
-    render_scene(scene, pixels, depth_buffer);
+    render_scene(scene, pixels, depth.entries, depth.written);
     draw_layers(pixels, images.title, images.scroller, images.credits, clocks.tick, clocks.music_start_tick,
                 clocks.layer_tick);
     surface.unlock();
+}
+
+void compose_frame(ptc::Surface& surface, uint32_t* depth_buffer, Scene& scene, const LayerImages& images,
+                   const FrameClocks& clocks) {
+    DepthBuffer depth{depth_buffer, whole_frame};
+    compose_frame(surface, depth, scene, images, clocks);
 }

@@ -7,7 +7,8 @@
 // skips its step divisions (they would never be used); spans of eight or more
 // columns are filled eight at a time where the processor has AVX2, and a
 // face list is set up eight faces at a time there (its divisions in single
-// precision when that is exact for all eight; rasterizer_avx2.cpp).
+// precision when that is exact for all eight), its small triangles drawn
+// with a branch-free eight-column pixel stage (rasterizer_avx2.cpp).
 #include "render/rasterizer.h"
 
 #include "render/rasterizer_parts.h"
@@ -26,17 +27,15 @@ void draw_lit_faces(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex
                     uint32_t corner_count, const Face* faces, const uint32_t* list, size_t count,
                     const Light& light, int32_t width, int32_t height) {
     if (width <= 0) return;
+    (void)corner_count;  // any count: the eight-face set-up indexes with size_t
     const Colour colour{light.red, light.green, light.blue};
     size_t i = 0;
 #ifdef FP_HAVE_AVX2_PATH
-    // The gathers index int32 fields with 32-bit signed offsets (5 per corner).
-    if (avx2_enabled() && corner_count <= INT32_MAX / 5) {
+    if (avx2_enabled()) {
         for (; i + 8 <= count; i += 8) {
             draw_eight_faces(pixels, depth_buffer, corners, faces, list + i, colour, width, height);
         }
     }
-#else
-    (void)corner_count;
 #endif
     for (; i < count; ++i) {
         const Face& f = faces[list[i]];

@@ -7,8 +7,11 @@
 //   inv_depth the depth key, intensity 0..255); light supplies the colour,
 //   read once at entry. Nothing is kept between calls.
 // - Only clockwise triangles (rows growing downward) with area are drawn. A
-//   pixel is written, together with its depth entry, only where its key is
-//   greater (unsigned) than the entry; the frame's pixels are never read.
+//   pixel changes, together with its depth entry, only where its key is
+//   greater (unsigned) than the entry. The eight-face path reads and writes
+//   back whole runs of eight pixels and entries of a row for small
+//   triangles, storing the unchanged values again: the buffers must not be
+//   written by anyone else during the call.
 // - Every write lies at 0 <= column < width and 0 <= row < height, whatever
 //   the corners hold; a width or height of 0 or less draws nothing.
 // - All arithmetic is 32-bit and wraps, divisions truncate toward zero,

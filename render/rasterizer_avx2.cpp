@@ -1,13 +1,17 @@
 // The fast rasterizer's AVX2 half: spans of eight columns and more filled
 // eight at a time, and a face list set up eight faces at a time with the
-// same selections and formulas as raster::set_up, lane by lane. Reached only
-// where avx2_enabled() says so.
+// same selections and formulas as raster::set_up, lane by lane (the corners
+// read with loads and transposes, not gathers). Small triangles inside the
+// frame's rows have their walk start and every row's span set up for all
+// eight faces at once, then are drawn in list order with an eight-column
+// pixel stage that has no branch on the data. Reached only where
+// avx2_enabled() says so.
 #include "render/rasterizer_parts.h"
 
 #ifdef FP_HAVE_AVX2_PATH
 #include <immintrin.h>
 
-#include "render/avx2_gather.h"
+#include "render/avx2_pairs.h"
 #include "render/divide_avx2.h"
 
 namespace raster {
@@ -15,8 +19,8 @@ namespace raster {
 // Eight pixels per step, the last few one by one. The unsigned depth test is
 // a signed compare after flipping the top bits. Only whole groups of eight
 // that all pass are stored as vectors; otherwise the passing lanes are stored
-// one by one (masked vector stores are slow on some processors), so the
-// frame is never read and nothing outside the span is touched.
+// one by one (masked vector stores are slow on some processors), so a
+// long span never reads the frame and touches nothing outside itself.
 // Returns how many columns it filled (a multiple of eight).
 __attribute__((target("avx2"))) int32_t fill_span_avx2(const Span& s, const Colour& c) {
     uint32_t* const pixels = s.pixels;
@@ -151,6 +155,228 @@ inline Edge lane_of(const EdgeLanes& e, int j) {
     return {e.x[j], e.key[j], e.intensity[j], e.x_step[j], e.key_step[j], e.intensity_step[j]};
 }
 
+// The light's colour bytes in every lane.
+struct Colour8 {
+    __m256i red, green, blue;
+};
+
+// One row of a small triangle: the same span as draw_span, its pixel stage
+// on eight columns at once without a branch on the data. The depth entries
+// and pixels at the span's first column and the seven after it are read,
+// the passing lanes of the span replaced, and all eight written back (the
+// others unchanged); this needs the span to fit eight columns that lie in
+// the row, otherwise draw_span draws it.
+__attribute__((target("avx2"))) FP_INLINE void draw_short_span(uint32_t* pixel_row, uint32_t* depth_row,
+                                                               uint32_t xl, uint32_t kl, uint32_t il,
+                                                               uint32_t xr, uint32_t kr, uint32_t ir,
+                                                               int32_t width, const Colour& colour,
+                                                               const Colour8& c8) {
+    const int32_t right = static_cast<int32_t>(xr + 128u) >> 16;
+    const int32_t left = static_cast<int32_t>(xl) >> 16;
+    const int32_t first = std::max(left, 0);
+    const int32_t last = std::min(right, width);
+    const int32_t count = last - first;  // 0 or less: an empty row
+    if (count > 8 || (count > 0 && first > width - 8)) {
+        draw_span(pixel_row, depth_row, xl, kl, il, xr, kr, ir, width, colour);
+        return;
+    }
+    // An empty row passes through with no lane drawn, at a place inside the
+    // row; with one column (n = 1) the steps are worked out but reach no
+    // drawn lane.
+    const int32_t at = std::clamp(first, 0, width - 8);
+    const Divisor columns = divisor(std::max(right - left, 1));
+    const uint32_t key_step = static_cast<uint32_t>(divide(static_cast<int32_t>(kr - kl), columns));
+    const uint32_t intensity_step = static_cast<uint32_t>(divide(static_cast<int32_t>(ir - il), columns));
+    const uint32_t skipped = static_cast<uint32_t>(at - left);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i flip = _mm256_set1_epi32(INT32_MIN);
+    const __m256i key =
+        _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(kl + key_step * skipped)),
+                         _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(key_step))));
+    const __m256i intensity =
+        _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(il + intensity_step * skipped)),
+                         _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(intensity_step))));
+    __m256i* const depth_at = reinterpret_cast<__m256i*>(depth_row + at);
+    __m256i* const pixel_at = reinterpret_cast<__m256i*>(pixel_row + at);
+    const __m256i old_depth = _mm256_loadu_si256(depth_at);
+    const __m256i old_pixels = _mm256_loadu_si256(pixel_at);
+    const __m256i drawn =
+        _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(count), lanes),
+                         _mm256_cmpgt_epi32(_mm256_xor_si256(key, flip), _mm256_xor_si256(old_depth, flip)));
+    const __m256i r = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.red), 24);
+    const __m256i g = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.green), 24);
+    const __m256i b = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.blue), 24);
+    const __m256i shaded =
+        _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
+    _mm256_storeu_si256(depth_at, _mm256_blendv_epi8(old_depth, key, drawn));
+    _mm256_storeu_si256(pixel_at, _mm256_blendv_epi8(old_pixels, shaded, drawn));
+}
+
+// walk for a triangle that needs no clipping at the top or bottom (top row
+// at 0 or below it, bottom row at most height): the same rows and edge
+// values, each row through draw_short_span.
+__attribute__((target("avx2"))) FP_INLINE void walk_unclipped(const Setup& st, uint32_t* pixels,
+                                                              uint32_t* depth_buffer, int32_t width,
+                                                              const Colour& colour, const Colour8& c8) {
+    const int32_t end = st.bottom_y;
+    const size_t stride = static_cast<size_t>(width);
+    const auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
+    uint32_t xl = u(st.left.x), kl = u(st.left.key), il = u(st.left.intensity);
+    uint32_t xr = u(st.right.x), kr = u(st.right.key), ir = u(st.right.intensity);
+    uint32_t xl_step = u(st.left.x_step), kl_step = u(st.left.key_step), il_step = u(st.left.intensity_step);
+    uint32_t xr_step = u(st.right.x_step), kr_step = u(st.right.key_step),
+             ir_step = u(st.right.intensity_step);
+    int32_t y = st.top_y;
+    if (!st.flat) {
+        // The pointed top's first row is empty (see walk).
+        xl += xl_step, kl += kl_step, il += il_step;
+        xr += xr_step, kr += kr_step, ir += ir_step;
+        ++y;
+    }
+    if (y >= end) return;
+    const int32_t turn = !st.flat && st.middle_y < end ? st.middle_y : end;
+    uint32_t* pixel_row = pixels + static_cast<size_t>(y) * stride;
+    uint32_t* depth_row = depth_buffer + static_cast<size_t>(y) * stride;
+    for (int32_t stop = turn;;) {
+        for (; y < stop; ++y) {
+            draw_short_span(pixel_row, depth_row, xl, kl, il, xr, kr, ir, width, colour, c8);
+            xl += xl_step, kl += kl_step, il += il_step;
+            xr += xr_step, kr += kr_step, ir += ir_step;
+            pixel_row += stride;
+            depth_row += stride;
+        }
+        if (stop == end) break;
+        const Edge& lower = st.lower;
+        const bool on_left = st.short_on_left;
+        kl_step = on_left ? u(lower.key_step) : kl_step;
+        il_step = on_left ? u(lower.intensity_step) : il_step;
+        kr_step = on_left ? kr_step : u(lower.key_step);
+        ir_step = on_left ? ir_step : u(lower.intensity_step);
+        xl_step = u(std::max(st.remembered_x_step, lower.x_step));
+        xr_step = u(std::min(st.remembered_x_step, lower.x_step));
+        stop = end;
+    }
+}
+
+// Row r of lane j of eight small triangles: the span's first column (moved
+// inside the row when the span is empty), its column count (0 or less:
+// empty), key and intensity at that column, and their per-column steps.
+struct SpanRows {
+    alignas(32) int32_t at[8][8], count[8][8];
+    alignas(32) uint32_t key[8][8], key_step[8][8], intensity[8][8], intensity_step[8][8];
+};
+
+// The per-row span set-up of walk_unclipped and draw_short_span for eight
+// triangles at once, row by row: first row and row count per lane, and the
+// rows' spans in out. Returns those of `lanes` whose rows all fit the
+// eight-column stage: at most eight rows, every span within eight columns
+// that lie in the row, and the step differences exact in single precision.
+struct RowStart8 {
+    __m256i y, rows;
+};
+
+__attribute__((target("avx2"))) FP_INLINE unsigned set_up_rows8(
+    const Edge8& left, const Edge8& right, const Edge8& lower, __m256i remembered, __m256i flat,
+    __m256i short_on_left, const Corners8& t, const Corners8& m, const Corners8& b, int32_t width,
+    unsigned lanes, SpanRows& out, RowStart8& start) {
+    const __m256i ones = _mm256_set1_epi32(-1);
+    const __m256i pointed = _mm256_xor_si256(flat, ones);
+    // A pointed top's first row is empty: start one row down (see walk).
+    __m256i xl = _mm256_add_epi32(left.x, _mm256_and_si256(left.x_step, pointed));
+    __m256i kl = _mm256_add_epi32(left.key, _mm256_and_si256(left.key_step, pointed));
+    __m256i il = _mm256_add_epi32(left.intensity, _mm256_and_si256(left.intensity_step, pointed));
+    __m256i xr = _mm256_add_epi32(right.x, _mm256_and_si256(right.x_step, pointed));
+    __m256i kr = _mm256_add_epi32(right.key, _mm256_and_si256(right.key_step, pointed));
+    __m256i ir = _mm256_add_epi32(right.intensity, _mm256_and_si256(right.intensity_step, pointed));
+    const __m256i y0 = _mm256_sub_epi32(t.y, pointed);
+    const __m256i turn =
+        _mm256_blendv_epi8(b.y, m.y, _mm256_and_si256(pointed, _mm256_cmpgt_epi32(b.y, m.y)));
+    const __m256i rows = _mm256_sub_epi32(b.y, y0);
+    // The steps from the turn on: the lower short edge's on the short side,
+    // the x steps by comparison.
+    const __m256i xl_turned = _mm256_max_epi32(remembered, lower.x_step);
+    const __m256i xr_turned = _mm256_min_epi32(remembered, lower.x_step);
+    const __m256i kl_turned = _mm256_blendv_epi8(left.key_step, lower.key_step, short_on_left);
+    const __m256i il_turned = _mm256_blendv_epi8(left.intensity_step, lower.intensity_step, short_on_left);
+    const __m256i kr_turned = _mm256_blendv_epi8(lower.key_step, right.key_step, short_on_left);
+    const __m256i ir_turned = _mm256_blendv_epi8(lower.intensity_step, right.intensity_step, short_on_left);
+    const __m256i w = _mm256_set1_epi32(width), last_start = _mm256_set1_epi32(width - 8);
+    const __m256i eight = _mm256_set1_epi32(8), one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
+    __m256i bad = _mm256_cmpgt_epi32(rows, eight);
+    const unsigned wanted = lanes & ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(bad)));
+    for (int r = 0; r < 8; ++r) {
+        const __m256i row = _mm256_set1_epi32(r);
+        const __m256i valid = _mm256_cmpgt_epi32(rows, row);
+        if ((static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(valid))) & wanted) == 0) break;
+        const __m256i right_column = _mm256_srai_epi32(_mm256_add_epi32(xr, _mm256_set1_epi32(128)), 16);
+        const __m256i left_column = _mm256_srai_epi32(xl, 16);
+        const __m256i first = _mm256_max_epi32(left_column, zero);
+        const __m256i count = _mm256_sub_epi32(_mm256_min_epi32(right_column, w), first);
+        const __m256i dk = _mm256_sub_epi32(kr, kl), di = _mm256_sub_epi32(ir, il);
+        const __m256i unfit = _mm256_or_si256(
+            _mm256_or_si256(
+                _mm256_cmpgt_epi32(count, eight),
+                _mm256_and_si256(_mm256_cmpgt_epi32(count, zero), _mm256_cmpgt_epi32(first, last_start))),
+            _mm256_xor_si256(_mm256_and_si256(below_2_24(dk, ones), below_2_24(di, ones)), ones));
+        bad = _mm256_or_si256(bad, _mm256_and_si256(valid, unfit));
+        const __m256i n = _mm256_max_epi32(_mm256_sub_epi32(right_column, left_column), one);
+        const __m256i at = _mm256_min_epi32(first, last_start);
+        const __m256i key_step = divide8_small(dk, n);
+        const __m256i intensity_step = divide8_small(di, n);
+        const __m256i skipped = _mm256_sub_epi32(at, left_column);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out.at[r]), at);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out.count[r]), count);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out.key[r]),
+                           _mm256_add_epi32(kl, _mm256_mullo_epi32(key_step, skipped)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out.key_step[r]), key_step);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out.intensity[r]),
+                           _mm256_add_epi32(il, _mm256_mullo_epi32(intensity_step, skipped)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out.intensity_step[r]), intensity_step);
+        // Advance; from the turn row on with the turned steps.
+        const __m256i turned = _mm256_cmpgt_epi32(_mm256_add_epi32(_mm256_add_epi32(y0, row), one), turn);
+        xl = _mm256_add_epi32(xl, _mm256_blendv_epi8(left.x_step, xl_turned, turned));
+        kl = _mm256_add_epi32(kl, _mm256_blendv_epi8(left.key_step, kl_turned, turned));
+        il = _mm256_add_epi32(il, _mm256_blendv_epi8(left.intensity_step, il_turned, turned));
+        xr = _mm256_add_epi32(xr, _mm256_blendv_epi8(right.x_step, xr_turned, turned));
+        kr = _mm256_add_epi32(kr, _mm256_blendv_epi8(right.key_step, kr_turned, turned));
+        ir = _mm256_add_epi32(ir, _mm256_blendv_epi8(right.intensity_step, ir_turned, turned));
+    }
+    start = {y0, rows};
+    return wanted & ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(bad)));
+}
+
+// The pixel stage of draw_short_span on rows first_row.. of one lane of
+// set_up_rows8.
+__attribute__((target("avx2"))) FP_INLINE void draw_rows(uint32_t* pixels, uint32_t* depth_buffer,
+                                                         size_t stride, int32_t first_row, int32_t rows,
+                                                         const SpanRows& s, int j, const Colour8& c8) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i flip = _mm256_set1_epi32(INT32_MIN);
+    for (int32_t r = 0; r < rows; ++r) {
+        const size_t offset = static_cast<size_t>(first_row + r) * stride + static_cast<size_t>(s.at[r][j]);
+        const __m256i key = _mm256_add_epi32(
+            _mm256_set1_epi32(static_cast<int32_t>(s.key[r][j])),
+            _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(s.key_step[r][j]))));
+        const __m256i intensity = _mm256_add_epi32(
+            _mm256_set1_epi32(static_cast<int32_t>(s.intensity[r][j])),
+            _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(s.intensity_step[r][j]))));
+        __m256i* const depth_at = reinterpret_cast<__m256i*>(depth_buffer + offset);
+        __m256i* const pixel_at = reinterpret_cast<__m256i*>(pixels + offset);
+        const __m256i old_depth = _mm256_loadu_si256(depth_at);
+        const __m256i old_pixels = _mm256_loadu_si256(pixel_at);
+        const __m256i drawn = _mm256_and_si256(
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(s.count[r][j]), lanes),
+            _mm256_cmpgt_epi32(_mm256_xor_si256(key, flip), _mm256_xor_si256(old_depth, flip)));
+        const __m256i red = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.red), 24);
+        const __m256i green = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.green), 24);
+        const __m256i blue = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.blue), 24);
+        const __m256i shaded =
+            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(red, 16), _mm256_slli_epi32(green, 8)), blue);
+        _mm256_storeu_si256(depth_at, _mm256_blendv_epi8(old_depth, key, drawn));
+        _mm256_storeu_si256(pixel_at, _mm256_blendv_epi8(old_pixels, shaded, drawn));
+    }
+}
+
 }  // namespace
 
 // The twelve step divisions of eight set-ups through divide8 (or
@@ -160,22 +386,21 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
                                                       const ScreenVertex* corners, const Face* faces,
                                                       const uint32_t* list, const Colour& colour,
                                                       int32_t width, int32_t height) {
-    // Gather the corners: a ScreenVertex is five int32 (x, y, depth,
-    // inv_depth, intensity), so corner i's fields start at 5 i.
-    alignas(32) int32_t index[3][8];
+    // The corners' fields by loads and transposes: a ScreenVertex is five
+    // int32 (x, y, depth, inv_depth, intensity).
+    alignas(32) uint32_t index[3][8];
     for (int j = 0; j < 8; ++j) {
         const Face& f = faces[list[j]];
-        index[0][j] = static_cast<int32_t>(f.vertex_a * 5);
-        index[1][j] = static_cast<int32_t>(f.vertex_b * 5);
-        index[2][j] = static_cast<int32_t>(f.vertex_c * 5);
+        index[0][j] = f.vertex_a;
+        index[1][j] = f.vertex_b;
+        index[2][j] = f.vertex_c;
     }
     static_assert(sizeof(ScreenVertex) == 5 * sizeof(int32_t), "five packed int32 fields");
-    const int* const base = reinterpret_cast<const int*>(corners);
+    const int32_t* const base = &corners[0].x;
     Corners8 v[3];
     for (int c = 0; c < 3; ++c) {
-        const __m256i i = _mm256_load_si256(reinterpret_cast<const __m256i*>(index[c]));
-        gather_pairs8<4>(base, i, v[c].x, v[c].y);                // x and y
-        gather_pairs8<4>(base + 3, i, v[c].key, v[c].intensity);  // inv_depth and intensity
+        load_pairs8(base, 5, index[c], v[c].x, v[c].y);                // x and y
+        load_pairs8(base + 3, 5, index[c], v[c].key, v[c].intensity);  // inv_depth and intensity
     }
     const __m256i zero = _mm256_setzero_si256();
     const __m256i facing = _mm256_sub_epi32(
@@ -246,10 +471,38 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
     store8(left_lanes, left);
     store8(right_lanes, right);
     store8(lower_lanes, lower);
+    // Small triangles wholly inside the rows of the frame and narrow enough
+    // for eight-column spans take the branch-free pixel stage.
+    const __m256i min_x = _mm256_min_epi32(t.x, _mm256_min_epi32(m.x, b.x));
+    const __m256i max_x = _mm256_max_epi32(t.x, _mm256_max_epi32(m.x, b.x));
+    const __m256i inside_rows = _mm256_andnot_si256(
+        _mm256_cmpgt_epi32(zero, t.y),
+        _mm256_xor_si256(_mm256_cmpgt_epi32(b.y, _mm256_set1_epi32(height)), _mm256_set1_epi32(-1)));
+    const __m256i narrow = _mm256_and_si256(
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(8), _mm256_sub_epi32(max_x, min_x)),
+        _mm256_and_si256(_mm256_cmpgt_epi32(min_x, zero),
+                         _mm256_cmpgt_epi32(_mm256_set1_epi32(std::min(width, 32767) - 7), max_x)));
+    const unsigned small_bits =
+        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(inside_rows, narrow))));
+    const Colour8 c8{_mm256_set1_epi32(static_cast<int32_t>(colour.red)),
+                     _mm256_set1_epi32(static_cast<int32_t>(colour.green)),
+                     _mm256_set1_epi32(static_cast<int32_t>(colour.blue))};
+    SpanRows span_rows;
+    RowStart8 row_start;
+    const unsigned rows_bits = set_up_rows8(left, right, lower, remembered, flat, short_on_left, t, m, b,
+                                            width, small_bits & live, span_rows, row_start);
+    alignas(32) int32_t first_row[8], row_count[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(first_row), row_start.y);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(row_count), row_start.rows);
     const unsigned flat_bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(flat)));
     const unsigned left_bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(short_on_left)));
     for (; live != 0; live &= live - 1) {
         const int j = __builtin_ctz(live);
+        if ((rows_bits >> j) & 1u) {
+            draw_rows(pixels, depth_buffer, static_cast<size_t>(width), first_row[j], row_count[j], span_rows,
+                      j, c8);
+            continue;
+        }
         Setup st;
         st.top_y = top_y[j];
         st.middle_y = middle_y[j];
@@ -261,7 +514,10 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
         st.right = lane_of(right_lanes, j);
         st.lower = lane_of(lower_lanes, j);
         st.remembered_x_step = remembered_x_step[j];
-        walk(st, pixels, depth_buffer, width, height, colour);
+        if ((small_bits >> j) & 1u)
+            walk_unclipped(st, pixels, depth_buffer, width, colour, c8);
+        else
+            walk(st, pixels, depth_buffer, width, height, colour);
     }
     _mm256_zeroupper();  // see fill_span_avx2
 }

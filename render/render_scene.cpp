@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "render/fixed_point.h"
@@ -86,7 +87,8 @@ FP_INLINE void store_quotients(const Projection& proj, int32_t inv_depth, int32_
 }
 
 FP_INLINE void transform_vertices(const VertexPass& vp, const Vertex* vertices, ScreenVertex* screen,
-                                  ScreenVertex* projected, ScreenXY* xy, uint32_t from, uint32_t to) {
+                                  ScreenVertex* projected, ScreenXY* xy, uint32_t from, uint32_t to,
+                                  CornerBounds& bounds) {
     for (uint32_t i = from; i < to; ++i) {
         const Transformed t = transform_vertex(vp, vertices[i]);
         const int32_t pd = store_integer_part(t, screen[i], projected[i]);
@@ -94,11 +96,15 @@ FP_INLINE void transform_vertices(const VertexPass& vp, const Vertex* vertices, 
         const int32_t qy = pd != 0 ? divide_nonzero(t.view_y, pd) : 0;
         store_quotients(vp.proj, divide_nonzero(vp.numerator, t.d), qx, qy, screen[i], projected[i]);
         xy[i] = {projected[i].x, projected[i].y};
+        bounds.min_x = std::min(bounds.min_x, projected[i].x);
+        bounds.max_x = std::max(bounds.max_x, projected[i].x);
+        bounds.min_y = std::min(bounds.min_y, projected[i].y);
+        bounds.max_y = std::max(bounds.max_y, projected[i].y);
     }
 }
 
 void transform_mesh(const Scene& scene, const ViewMatrix& view, const Projection& proj, Mesh& mesh,
-                    ScreenVertex* projected, ScreenXY* xy) {
+                    ScreenVertex* projected, ScreenXY* xy, CornerBounds& bounds) {
     const Camera& camera = scene.cameras[0];
     const Light& light = *scene.light;
     VertexPass vp;
@@ -118,9 +124,10 @@ void transform_mesh(const Scene& scene, const ViewMatrix& view, const Projection
 #ifdef FP_HAVE_AVX2_PATH
     if (avx2_enabled())
         done = transform_vertices_avx2(vp, mesh.vertices, mesh.screen_vertices, projected, xy,
-                                       mesh.vertex_count);
+                                       mesh.vertex_count, bounds);
 #endif
-    transform_vertices(vp, mesh.vertices, mesh.screen_vertices, projected, xy, done, mesh.vertex_count);
+    transform_vertices(vp, mesh.vertices, mesh.screen_vertices, projected, xy, done, mesh.vertex_count,
+                       bounds);
 }
 
 // The faces that can draw: clockwise (the rasterizer's own facing test, so
@@ -151,9 +158,7 @@ size_t list_drawable_faces(const Mesh& mesh, const ScreenXY* xy, int32_t width, 
     size_t count = 0;
     uint32_t from = 0;
 #ifdef FP_HAVE_AVX2_PATH
-    // The gathers take the indices as signed 32-bit offsets.
-    if (avx2_enabled() && mesh.vertex_count <= INT32_MAX)
-        from = drawable_faces_avx2(mesh, xy, width, height, list, count);
+    if (avx2_enabled()) from = drawable_faces_avx2(mesh, xy, width, height, list, count);
 #endif
     return drawable_faces(mesh, xy, width, height, list, from, count);
 }
@@ -168,9 +173,29 @@ void draw_mesh(const Scene& scene, const Mesh& mesh, const ScreenVertex* project
                    width, height);
 }
 
+// The rasterizer writes a triangle's pixels only in rows min y..max y - 1 of
+// its corners, and in columns min x..max x - 1 but for the truncated edge
+// steps, which can take a left edge below min x by less than a pixel: one
+// column more on each side holds them. That holds while its 16.16 edge values
+// cannot wrap: corners within +-16383 keep every difference of two below 2^15.
+// Beyond that the box is the whole frame.
+FrameBox written_box(const CornerBounds& b, int32_t width, int32_t height) {
+    constexpr int32_t reach = 16383;
+    if (b.min_x > b.max_x) return {0, 0, 0, 0};  // no corners
+    if (b.min_x < -reach || b.max_x > reach || b.min_y < -reach || b.max_y > reach)
+        return {0, 0, width, height};
+    return {std::clamp(b.min_x - 1, 0, width), std::clamp(b.min_y, 0, height),
+            std::clamp(b.max_x + 1, 0, width), std::clamp(b.max_y, 0, height)};
+}
+
 }  // namespace
 
 void render_scene(Scene& scene, uint32_t* pixels, uint32_t* depth_buffer) {
+    FrameBox written;
+    render_scene(scene, pixels, depth_buffer, written);
+}
+
+void render_scene(Scene& scene, uint32_t* pixels, uint32_t* depth_buffer, FrameBox& written) {
     size_t total = 0, most_faces = 0;
     for (uint32_t m = 0; m < scene.mesh_count; ++m) {
         if (scene.meshes[m].visible != 1) continue;
@@ -184,11 +209,12 @@ void render_scene(Scene& scene, uint32_t* pixels, uint32_t* depth_buffer) {
 
     const ViewMatrix view = view_matrix(scene.cameras[0]);
     const Projection proj{scene.centre_x, scene.centre_y, scene.y_scale};
+    CornerBounds bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     size_t offset = 0;
     for (uint32_t m = 0; m < scene.mesh_count; ++m) {
         Mesh& mesh = scene.meshes[m];
         if (mesh.visible != 1) continue;
-        transform_mesh(scene, view, proj, mesh, projected + offset, projected_xy.data() + offset);
+        transform_mesh(scene, view, proj, mesh, projected + offset, projected_xy.data() + offset, bounds);
         offset += mesh.vertex_count;
     }
     offset = 0;
@@ -199,4 +225,5 @@ void render_scene(Scene& scene, uint32_t* pixels, uint32_t* depth_buffer) {
                   depth_buffer);
         offset += mesh.vertex_count;
     }
+    written = written_box(bounds, scene.width, scene.height);
 }

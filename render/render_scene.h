@@ -28,3 +28,14 @@
 #include "render/scene.h"
 
 void render_scene(Scene& scene, uint32_t* pixels, uint32_t* depth_buffer);
+
+// Columns x0..x1 - 1 and rows y0..y1 - 1 of the frame (empty when x0 >= x1
+// or y0 >= y1).
+struct FrameBox {
+    int32_t x0, y0, x1, y1;
+};
+
+// The same, and sets written to a box that holds every pixel and depth entry
+// the call wrote: the bounds of all projected corners clipped to the frame,
+// or the whole frame when a corner lies too far out for those bounds to hold.
+void render_scene(Scene& scene, uint32_t* pixels, uint32_t* depth_buffer, FrameBox& written);

@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "render/avx2_gather.h"
+#include "render/avx2_pairs.h"
 #include "render/divide_avx2.h"
 
 namespace pipeline {
@@ -78,6 +78,19 @@ constexpr std::array<uint32_t, 256> make_packings() {
 
 constexpr std::array<uint32_t, 256> packings = make_packings();
 
+// The least and the largest of eight lanes.
+__attribute__((target("avx2"))) int32_t horizontal_min(__m256i v) {
+    __m128i m = _mm_min_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    m = _mm_min_epi32(m, _mm_shuffle_epi32(m, 0x4e));
+    return _mm_cvtsi128_si32(_mm_min_epi32(m, _mm_shuffle_epi32(m, 0xb1)));
+}
+
+__attribute__((target("avx2"))) int32_t horizontal_max(__m256i v) {
+    __m128i m = _mm_max_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    m = _mm_max_epi32(m, _mm_shuffle_epi32(m, 0x4e));
+    return _mm_cvtsi128_si32(_mm_max_epi32(m, _mm_shuffle_epi32(m, 0xb1)));
+}
+
 }  // namespace
 
 // Eight vertices at a time, every step of transform_vertex and of the
@@ -87,7 +100,7 @@ constexpr std::array<uint32_t, 256> packings = make_packings();
 __attribute__((target("avx2"))) uint32_t transform_vertices_avx2(const VertexPass& vp, const Vertex* vertices,
                                                                  ScreenVertex* screen,
                                                                  ScreenVertex* projected, ScreenXY* xy,
-                                                                 uint32_t count) {
+                                                                 uint32_t count, CornerBounds& bounds) {
     static_assert(sizeof(Vertex) == 6 * sizeof(int32_t), "six packed int32 fields");
     const __m256i zero = _mm256_setzero_si256();
     __m256i m[3][3];
@@ -105,6 +118,8 @@ __attribute__((target("avx2"))) uint32_t transform_vertices_avx2(const VertexPas
     const __m256i centre_x = _mm256_set1_epi32(vp.proj.centre_x);
     const __m256i centre_y = _mm256_set1_epi32(vp.proj.centre_y);
     const __m256i y_scale = _mm256_set1_epi32(vp.proj.y_scale);
+    __m256i min_x = _mm256_set1_epi32(bounds.min_x), max_x = _mm256_set1_epi32(bounds.max_x);
+    __m256i min_y = _mm256_set1_epi32(bounds.min_y), max_y = _mm256_set1_epi32(bounds.max_y);
     uint32_t i = 0;
     for (; i + 8 <= count; i += 8) {
         // x, y, z, nx from field 0 and z, nx, ny, nz from field 2 of each vertex.
@@ -137,20 +152,24 @@ __attribute__((target("avx2"))) uint32_t transform_vertices_avx2(const VertexPas
             _mm256_add_epi32(_mm256_srai_epi32(fixmul8(_mm256_slli_epi32(qy, 7), y_scale), 15), centre_y);
         store_records8(screen + i, view[0], view[1], depth, inv_depth, intensity);
         store_records8(projected + i, px, py, pd, inv_depth, intensity);
+        min_x = _mm256_min_epi32(min_x, px);
+        max_x = _mm256_max_epi32(max_x, px);
+        min_y = _mm256_min_epi32(min_y, py);
+        max_y = _mm256_max_epi32(max_y, py);
         const __m256i low = _mm256_unpacklo_epi32(px, py), high = _mm256_unpackhi_epi32(px, py);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(xy + i), _mm256_permute2x128_si256(low, high, 0x20));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(xy + i + 4),
                             _mm256_permute2x128_si256(low, high, 0x31));
     }
+    bounds = {horizontal_min(min_x), horizontal_min(min_y), horizontal_max(max_x), horizontal_max(max_y)};
     _mm256_zeroupper();  // the caller's code is not compiled for AVX
     return i;
 }
 
 // The same tests on eight faces at a time; the kept face numbers are packed
 // and stored eight at once at the list's end (entries past the new count are
-// scratch, overwritten later, and never beyond the faces tested so far). The
-// indices are loaded 16 bytes per face, so the last face is left to the
-// scalar loop. Returns the first face it did not test; count grows.
+// scratch, overwritten later, and never beyond the faces tested so far).
+// Returns the first face it did not test; count grows.
 __attribute__((target("avx2"))) uint32_t drawable_faces_avx2(const Mesh& mesh, const ScreenXY* xy,
                                                              int32_t width, int32_t height, uint32_t* list,
                                                              size_t& count) {
@@ -160,15 +179,19 @@ __attribute__((target("avx2"))) uint32_t drawable_faces_avx2(const Mesh& mesh, c
     const __m256i nibbles = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
     const __m256i seven = _mm256_set1_epi32(7);
     const __m256i w = _mm256_set1_epi32(width), h = _mm256_set1_epi32(height);
-    const int32_t* const indices = reinterpret_cast<const int32_t*>(mesh.faces);
     uint32_t f = 0;
     size_t n = count;
-    for (; f + 8 < mesh.face_count; f += 8) {
-        const Fields4 corner = load_fields4(indices + 3 * static_cast<size_t>(f), 3);
+    for (; f + 8 <= mesh.face_count; f += 8) {
+        uint32_t a[8], b[8], c[8];
+        for (int j = 0; j < 8; ++j) {
+            a[j] = mesh.faces[f + j].vertex_a;
+            b[j] = mesh.faces[f + j].vertex_b;
+            c[j] = mesh.faces[f + j].vertex_c;
+        }
         __m256i ax, ay, bx, by, cx, cy;
-        gather_pairs8<sizeof(ScreenXY)>(xy, corner.a, ax, ay);
-        gather_pairs8<sizeof(ScreenXY)>(xy, corner.b, bx, by);
-        gather_pairs8<sizeof(ScreenXY)>(xy, corner.c, cx, cy);
+        load_pairs8(&xy[0].x, 2, a, ax, ay);
+        load_pairs8(&xy[0].x, 2, b, bx, by);
+        load_pairs8(&xy[0].x, 2, c, cx, cy);
         const __m256i facing =
             _mm256_sub_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(bx, ax), _mm256_sub_epi32(cy, by)),
                              _mm256_mullo_epi32(_mm256_sub_epi32(cx, bx), _mm256_sub_epi32(by, ay)));

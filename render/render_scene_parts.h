@@ -17,6 +17,11 @@ struct ScreenXY {
     int32_t x, y;
 };
 
+// The smallest and largest projected column and row seen so far.
+struct CornerBounds {
+    int32_t min_x, min_y, max_x, max_y;
+};
+
 struct Projection {
     int32_t centre_x, centre_y, y_scale;
 };
@@ -32,8 +37,9 @@ struct VertexPass {
 #ifdef FP_HAVE_AVX2_PATH
 // Transforms, lights and projects vertices 0..count - 1 eight at a time, as
 // the portable pass does; returns how many it did (a multiple of eight).
+// Widens bounds by every projected corner it makes.
 uint32_t transform_vertices_avx2(const VertexPass& vp, const Vertex* vertices, ScreenVertex* screen,
-                                 ScreenVertex* projected, ScreenXY* xy, uint32_t count);
+                                 ScreenVertex* projected, ScreenXY* xy, uint32_t count, CornerBounds& bounds);
 // The face list's tests on eight faces at a time, from face 0; appends the
 // kept faces at list + count (count grows) and returns the first face it did
 // not test.

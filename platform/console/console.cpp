@@ -1,15 +1,18 @@
 // The console on SDL2: window or full screen, the 4:3 letterboxed frame,
-// vsynced presentation, and the key test.
+// paced presentation, and the key test.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/console/console_impl.h"
 #include "platform/console/layout.h"
 #include "platform/console/ptc.h"
 #include "platform/console/quit_signals.h"
+#include "platform/console/scale.h"
 
 namespace ptc {
 
@@ -53,24 +56,119 @@ Format display_format(SDL_Window* window) {
     return Format(bpp, r, g, b, a);
 }
 
+// True when the renderer draws through OpenGL in software (Mesa's llvmpipe,
+// softpipe or swrast: no GPU). Scaling the frame up there costs a large part
+// of a core; the software renderer on the window's own pixels costs little.
+bool is_software_gl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get_string) return false;
+    const unsigned char* name = get_string(0x1F01);  // GL_RENDERER
+    if (!name) return false;
+    const char* text = reinterpret_cast<const char*>(name);
+    return std::strstr(text, "llvmpipe") || std::strstr(text, "softpipe") ||
+           std::strstr(text, "Software Rasterizer");
+}
+
+SDL_Renderer* make_software_renderer(SDL_Window* window) {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0) {
+            // The window's pixels straight to the display, not through GL.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            return SDL_CreateRenderer(window, i, 0);
+        }
+    }
+    return nullptr;
+}
+
 // Vsync where the display offers it; "DirectX" asks for acceleration first.
+// OpenGL in software gives way to the software renderer, unless the user
+// chose a renderer (SDL_RENDER_DRIVER).
 SDL_Renderer* make_renderer(SDL_Window* window, bool accelerated) {
     SDL_Renderer* r = nullptr;
     if (accelerated) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!r) r = SDL_CreateRenderer(window, -1, 0);
+    if (r && std::getenv("SDL_RENDER_DRIVER") == nullptr && is_software_gl(r)) {
+        SDL_DestroyRenderer(r);
+        r = make_software_renderer(window);
+        if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    }
     return r;
+}
+
+// Time between presents when the display does not pace them: one refresh,
+// or 1/70 s where the refresh rate is unknown.
+std::chrono::nanoseconds present_interval(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    int hz = 0;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) hz = mode.refresh_rate;
+    if (hz <= 0 || hz > 1000) hz = 70;
+    return std::chrono::nanoseconds(1'000'000'000 / hz);
+}
+
+// A present that waits for the display (vsync) paces the loop by itself; one
+// that returns at once (no vsync: headless, many X servers, some compositors,
+// a minimised window) would let the loop draw thousands of identical frames a
+// second. So when the loop's own time from one present's end to the next,
+// waiting left out, is under 3/4 of the interval, the next present first waits
+// until the interval since the last one has passed. Measured every frame, so a
+// display that starts or stops pacing is followed.
+void present_paced(Console::Impl& c) {
+    using clock = std::chrono::steady_clock;
+    const std::chrono::nanoseconds interval = present_interval(c.window);
+    const clock::time_point ready = clock::now();
+    if (c.presented && c.wait_before_present) std::this_thread::sleep_until(c.last_present + interval);
+    const clock::time_point start = clock::now();
+    if (c.own_scaler) {
+        if (SDL_UpdateWindowSurface(c.window) != 0) fail("cannot show the frame");
+    } else {
+        SDL_RenderPresent(c.renderer);
+    }
+    const clock::time_point end = clock::now();
+    if (c.presented) c.wait_before_present = (end - c.last_present_end) - (start - ready) < interval * 3 / 4;
+    c.last_present = start;
+    c.last_present_end = end;
+    c.presented = true;
+}
+
+// 0x00RRGGBB pixels read the same as RGB888 (top byte unused) and as ARGB8888
+// without blending. RGB888 is the window's own format on X at depth 24 and
+// in the headless drivers, where the software renderer then scales without a
+// conversion pass; ARGB8888 is what every renderer takes.
+uint32_t texture_format(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        for (uint32_t i = 0; i < info.num_texture_formats; ++i)
+            if (info.texture_formats[i] == SDL_PIXELFORMAT_RGB888) return SDL_PIXELFORMAT_RGB888;
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
+// The window's pixels are 32-bit 0x..RRGGBB, so the frame's go in unchanged.
+bool window_takes_frame_pixels(SDL_Window* window) {
+    const SDL_Surface* s = SDL_GetWindowSurface(window);
+    return s &&
+           (s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888);
 }
 
 void destroy_video(Console::Impl& c) {
     if (c.texture) SDL_DestroyTexture(c.texture);
     if (c.renderer) SDL_DestroyRenderer(c.renderer);
     if (c.window) SDL_DestroyWindow(c.window);
+    c.frame.reset();
+    c.own_scaler = false;
     c.texture = nullptr;
     c.renderer = nullptr;
     c.window = nullptr;
     if (c.video_started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     c.video_started = false;
+    c.presented = false;
+    c.wait_before_present = false;
 }
 
 }  // namespace
@@ -139,7 +237,7 @@ void Console::open(const std::string& title, int width, int height, const Format
 
     c.renderer = make_renderer(c.window, c.accelerated);
     if (c.renderer) {
-        c.texture = SDL_CreateTexture(c.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+        c.texture = SDL_CreateTexture(c.renderer, texture_format(c.renderer), SDL_TEXTUREACCESS_STREAMING,
                                       width, height);
     }
     if (!c.renderer || !c.texture) {
@@ -147,6 +245,10 @@ void Console::open(const std::string& title, int width, int height, const Format
         destroy_video(c);
         throw DynamicError(Error(why));
     }
+    SDL_RendererInfo info;
+    c.own_scaler = SDL_GetRendererInfo(c.renderer, &info) == 0 && std::strcmp(info.name, "software") == 0 &&
+                   window_takes_frame_pixels(c.window);
+    if (c.own_scaler) c.frame = std::make_unique<uint32_t[]>(static_cast<size_t>(width) * height);
     // The top byte of 0x00RRGGBB is no alpha: copy the pixels as they are.
     SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(c.renderer, 0, 0, 0, 255);
@@ -175,24 +277,56 @@ bool Console::key() {
            SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0;
 }
 
+namespace {
+
+void draw_scaled(Console::Impl& c, int w, int h, const Rect& r) {
+    // Black bars only where the frame leaves room for them.
+    if (r.w < w || r.h < h) {
+        SDL_SetRenderDrawColor(c.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(c.renderer);
+    }
+    const SDL_Rect dest{r.x, r.y, r.w, r.h};
+    SDL_RenderCopy(c.renderer, c.texture, nullptr, &dest);
+}
+
+// The whole window, bars included, scaled straight into the window's own
+// pixels (the software renderer draws there too, so nothing else is copied).
+void draw_own_scaled(Console::Impl& c) {
+    SDL_Surface* window = SDL_GetWindowSurface(c.window);
+    if (!window) fail("cannot draw on the window");
+    if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) != 0) fail("cannot draw on the window");
+    scale_nearest(c.frame.get(), c.width, c.height, static_cast<uint32_t*>(window->pixels), window->w,
+                  window->h, window->pitch / 4, letterbox_4_3(window->w, window->h));
+    if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
+}
+
+}  // namespace
+
 void Console::update() {
     Impl& c = *impl_;
     if (!c.renderer) throw DynamicError(Error("the console is not open for drawing"));
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(c.renderer, &w, &h) != 0) fail("cannot read the output size");
-    // Recomputed every frame, so a resized window is filled the same way.
-    const Rect r = letterbox_4_3(w, h);
-    const SDL_Rect dest{r.x, r.y, r.w, r.h};
-    SDL_SetRenderDrawColor(c.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(c.renderer);
-    SDL_RenderCopy(c.renderer, c.texture, nullptr, &dest);
-    SDL_RenderPresent(c.renderer);
+    if (c.own_scaler) {
+        draw_own_scaled(c);
+    } else {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(c.renderer, &w, &h) != 0) fail("cannot read the output size");
+        // Recomputed every frame, so a resized window is filled the same way.
+        draw_scaled(c, w, h, letterbox_4_3(w, h));
+    }
+    present_paced(c);
 }
 
 void console_show_pixels(Console::Impl& c, const uint32_t* pixels, int width, int height, int pitch) {
     if (!c.texture) throw DynamicError(Error("the console is not open for drawing"));
     if (width != c.width || height != c.height)
         throw DynamicError(Error("the surface does not match the console"));
+    if (c.own_scaler) {
+        for (int y = 0; y < height; ++y)
+            std::memcpy(c.frame.get() + static_cast<size_t>(y) * width,
+                        reinterpret_cast<const char*>(pixels) + static_cast<size_t>(y) * pitch,
+                        sizeof(uint32_t) * static_cast<size_t>(width));
+        return;
+    }
     if (SDL_UpdateTexture(c.texture, nullptr, pixels, pitch) != 0) fail("cannot copy the frame");
 }
 

@@ -8,7 +8,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/console/ptc.h"
@@ -24,8 +26,18 @@ struct Console::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    // With the software renderer on a 32-bit RGB window the console scales
+    // the last copied frame into the window's pixels itself: several times
+    // cheaper than SDL's general stretch and its copy.
+    bool own_scaler = false;
+    std::unique_ptr<uint32_t[]> frame;
     Format format{0, 0, 0, 0, 0};
     int width = 0, height = 0;
+    // Pacing: when the last present began and ended, and whether the next one
+    // waits (the display did not pace the last frame).
+    std::chrono::steady_clock::time_point last_present{}, last_present_end{};
+    bool presented = false;
+    bool wait_before_present = false;
 };
 
 }  // namespace ptc

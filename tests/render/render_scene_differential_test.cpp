@@ -117,6 +117,46 @@ TEST(RenderSceneDifferential, RandomScenes) {
     }
 }
 
+// Nothing outside the reported box changes: random scenes (wild corners give
+// the whole frame) and the smooth mesh through the demo's motion (a box
+// smaller than the frame).
+TEST(RenderSceneDifferential, WritesStayInsideTheBoxItReports) {
+    init_sine_table();
+    const auto expect_inside = [](const TestFrame& f, const FrameBox& b, int round) {
+        for (int32_t y = 0; y < f.height; ++y)
+            for (int32_t x = 0; x < f.width; ++x) {
+                if (x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1) continue;
+                ASSERT_TRUE(!f.lit(x, y) && f.key(x, y) == 0)
+                    << "round " << round << " pixel " << x << "," << y << " outside " << b.x0 << "," << b.y0
+                    << ".." << b.x1 << "," << b.y1;
+            }
+    };
+    Random r(77);
+    for (int round = 0; round < 300; ++round) {
+        Scene values = demo_scene_values();
+        if (r.chance(20)) values.width = r.in(1, 64), values.height = r.in(1, 64);
+        OwnedScene fast(random_meshes(r), values);
+        randomise_view(r, fast.scene);
+        TestFrame frame(values.width, values.height);
+        FrameBox box{};
+        use_avx2_paths(round % 2 == 0);
+        render_scene(fast.scene, frame.pixels(), frame.depth(), box);
+        use_avx2_paths(true);
+        expect_inside(frame, box, round);
+        if (HasFatalFailure()) return;
+    }
+    OwnedScene mesh({ellipsoid(40, 38, 650, 475, 475)});
+    for (int32_t tick = 0; tick < 1024; tick += 31) {
+        TestFrame frame(320, 200);
+        animate_like_demo(mesh.scene, tick);
+        FrameBox box{};
+        render_scene(mesh.scene, frame.pixels(), frame.depth(), box);
+        expect_inside(frame, box, tick);
+        if (HasFatalFailure()) return;
+        EXPECT_LT(static_cast<int64_t>(box.x1 - box.x0) * (box.y1 - box.y0), 320 * 200) << tick;
+    }
+}
+
 TEST(RenderSceneDifferential, SmoothMeshThroughTheDemoMotion) {
     init_sine_table();
     const std::vector<MeshData> meshes{ellipsoid(40, 38, 650, 475, 475)};

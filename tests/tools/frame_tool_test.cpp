@@ -145,6 +145,39 @@ TEST_F(FrameToolTest, WholeFrameForGivenClocks) {
     free_layer_images(images);
 }
 
+// The demo keeps its depth buffer and clears only the box the last frame
+// wrote: frame after frame, through the music's start and the object's
+// motion, pixels and depth entries are those of a whole clear.
+TEST_F(FrameToolTest, KeptDepthBufferGivesTheFramesOfWholeClears) {
+    init_sine_table();
+    LayerImages images{};
+    Scene scene{};
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(load_layer_images(folder.string(), images), 0);
+    ASSERT_EQ(load_demo_scene(folder.string(), scene), 0);
+    ::testing::internal::GetCapturedStdout();
+    const ptc::Format format(32, 0xff0000, 0xff00, 0xff, 0);
+    ptc::Surface kept_surface(320, 200, format), whole_surface(320, 200, format);
+    auto kept_entries = std::make_unique<uint32_t[]>(frame_pixels);
+    auto whole_entries = std::make_unique<uint32_t[]>(frame_pixels);
+    DepthBuffer kept{kept_entries.get(), whole_frame};
+    for (int32_t tick = 0; tick < 2000; tick += 37) {
+        const int32_t start = tick >= 700 ? 700 : 0;
+        const FrameClocks clocks{tick, start ? 0x00030002u : 0u, start, tick - start};
+        compose_frame(kept_surface, kept, scene, images, clocks);
+        compose_frame(whole_surface, whole_entries.get(), scene, images, clocks);
+        const uint32_t* a = kept_surface.lock();
+        const uint32_t* b = whole_surface.lock();
+        ASSERT_TRUE(std::equal(a, a + frame_pixels, b)) << "tick " << tick;
+        ASSERT_TRUE(std::equal(kept.entries, kept.entries + frame_pixels, whole_entries.get()))
+            << "tick " << tick;
+        kept_surface.unlock();
+        whole_surface.unlock();
+    }
+    free_scene(scene);
+    free_layer_images(images);
+}
+
 TEST_F(FrameToolTest, TitleAndNoMusicLayersBeforeTheStart) {
     // layer_tick 128 with a start tick: the title covers columns 0..159 of rows 111..160.
     ASSERT_EQ(run("--tick 1128 --position 1 --start-tick 1000 --out title.bin"), 0) << output;

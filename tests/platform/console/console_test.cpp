@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -201,6 +202,25 @@ TEST_F(Presented, FrameIsScaledToFourToThreeAndLetterboxedAfterAResize) {
     EXPECT_EQ(at(shot, 81, 1), p[0]);
     EXPECT_EQ(at(shot, 718, 478), p[199 * 320 + 319]);
     SDL_FreeSurface(shot);
+}
+
+// The dummy driver's presents return at once and its refresh rate is
+// unknown, so updates come 1/70 s apart, whatever else the loop does.
+TEST_F(Headless, UpdatesArePacedAt70ASecondWhereThePresentDoesNotWait) {
+    ptc::Console console;
+    console.option("windowed output");
+    console.open("t", 320, 200, program_format, 0);
+    ptc::Surface surface(320, 200, program_format);
+    surface.copy(console);
+    console.update();
+    console.update();  // the first two measure the display
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 14; ++i) {
+        surface.copy(console);
+        console.update();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, 13.5 / 70) << "14 updates in " << seconds << " s";
 }
 
 TEST_F(Headless, KeyTestSeesPressesAndQuitWithoutReadingThem) {
