@@ -10,13 +10,6 @@
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: fixedpoint-tools png IN.raw OUT.png (--layer title|scroller|credits | --width W) "
-                 "[--opaque]\n");
-    return 2;
-}
-
 bool parse_width(const char* text, int& width) {
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
@@ -36,19 +29,19 @@ int run_png(int argc, char** argv) {
         const bool has_value = i + 1 < argc;
         if (a == "--layer" && has_value) {
             LayerName layer;
-            if (!parse_layer_name(argv[++i], layer)) return usage();
+            if (!parse_layer_name(argv[++i], layer)) return usage_error;
             options.layer = layer;
         } else if (a == "--width" && has_value) {
-            if (!parse_width(argv[++i], options.width)) return usage();
+            if (!parse_width(argv[++i], options.width)) return usage_error;
         } else if (a == "--opaque") {
             options.opaque = true;
         } else if ((a.size() > 1 && a[0] == '-') || path_count == 2) {
-            return usage();
+            return usage_error;
         } else {
             paths[path_count++] = a;
         }
     }
-    if (path_count != 2 || options.layer.has_value() == (options.width > 0)) return usage();
+    if (path_count != 2 || options.layer.has_value() == (options.width > 0)) return usage_error;
 
     std::vector<uint8_t> bytes;
     RawImage image;

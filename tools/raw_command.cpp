@@ -9,19 +9,6 @@
 #include "content/import/raw_from_png.h"
 #include "tools/subcommands.h"
 
-namespace {
-
-int usage() {
-    std::fprintf(
-        stderr,
-        "usage: fixedpoint-tools raw IN.png [IN2.png IN3.png] OUT.raw --layer title|scroller|credits\n"
-        "         [--frames 1|3] [--fit] [--dither] [--projection luminance|drop]\n"
-        "  --fit scales a picture of another size by area averaging (the aspect is not kept)\n");
-    return 2;
-}
-
-}  // namespace
-
 int run_raw(int argc, char** argv) {
     RawFromPngOptions options;
     bool has_layer = false;
@@ -30,25 +17,25 @@ int run_raw(int argc, char** argv) {
         const std::string a = argv[i];
         const bool has_value = i + 1 < argc;
         if (a == "--layer" && has_value) {
-            if (!parse_layer_name(argv[++i], options.layer)) return usage();
+            if (!parse_layer_name(argv[++i], options.layer)) return usage_error;
             has_layer = true;
         } else if (a == "--frames" && has_value) {
             const std::string v = argv[++i];
-            if (v != "1" && v != "3") return usage();
+            if (v != "1" && v != "3") return usage_error;
             options.frames = v == "1" ? 1 : 3;
         } else if (a == "--projection" && has_value) {
-            if (!parse_projection(argv[++i], options.projection)) return usage();
+            if (!parse_projection(argv[++i], options.projection)) return usage_error;
         } else if (a == "--fit") {
             options.fit = true;
         } else if (a == "--dither") {
             options.dither = true;
         } else if (a.size() > 1 && a[0] == '-') {
-            return usage();
+            return usage_error;
         } else {
             paths.push_back(a);
         }
     }
-    if (!has_layer || paths.size() < 2) return usage();
+    if (!has_layer || paths.size() < 2) return usage_error;
     const std::string out = paths.back();
     paths.pop_back();
 

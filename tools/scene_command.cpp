@@ -10,11 +10,6 @@
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage: fixedpoint-tools scene IN OUT.3dr [--up y|z] [--flip-winding]\n");
-    return 2;
-}
-
 std::string bounds_text(const Bounds& b) {
     char text[200];
     std::snprintf(text, sizeof text, "(%g, %g, %g) to (%g, %g, %g)", b.low[0], b.low[1], b.low[2], b.high[0],
@@ -43,18 +38,18 @@ int run_scene(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--up" && i + 1 < argc) {
             const std::string v = argv[++i];
-            if (v != "y" && v != "z") return usage();
+            if (v != "y" && v != "z") return usage_error;
             options.up = v == "y" ? UpAxis::y : UpAxis::z;
             has_up = true;
         } else if (a == "--flip-winding") {
             options.flip_winding = true;
         } else if ((a.size() > 1 && a[0] == '-') || path_count == 2) {
-            return usage();
+            return usage_error;
         } else {
             paths[path_count++] = a;
         }
     }
-    if (path_count != 2) return usage();
+    if (path_count != 2) return usage_error;
     if (!has_up) options.up = default_up_axis(paths[0]);
 
     ModelImport model;

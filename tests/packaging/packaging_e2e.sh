@@ -94,11 +94,12 @@ cli)
         "$TOOLS" help "$name" >"$work/one" || fail "help $name: exit code $?"
         usage=$(head -n 1 "$work/one")
         case $usage in "usage: fixedpoint-tools $name"*) ;; *) fail "help $name: $usage" ;; esac
-        # A wrong call (every subcommand needs an argument): its usage line, exit code 2.
+        # A wrong call (every subcommand needs an argument): its usage line once, exit code 2.
         "$TOOLS" "$name" >/dev/null 2>"$work/err"
         code=$?
         [ $code -eq 2 ] || fail "$name without arguments: exit code $code"
-        grep -qxF "$usage" "$work/err" || fail "$name without arguments printed: $(cat "$work/err")"
+        [ "$(grep -c '^usage:' "$work/err")" -eq 1 ] && grep -qxF "$usage" "$work/err" ||
+            fail "$name without arguments printed: $(cat "$work/err")"
     done
     "$TOOLS" no-such-subcommand 2>"$work/err"
     [ $? -eq 2 ] || fail "an unknown subcommand: exit code not 2"
