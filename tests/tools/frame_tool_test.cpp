@@ -16,6 +16,7 @@
 #include "assets/scene_writer.h"
 #include "frame/compose_frame.h"
 #include "frame/demo_data.h"
+#include "frame/frame_size.h"
 #include "platform/console/ptc.h"
 #include "render/fixed_point.h"
 
@@ -89,6 +90,15 @@ class FrameToolTest : public ::testing::Test {
         output.assign(text.begin(), text.end());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // The folder's images and scene, loaded as the demo loads them (quietly).
+    void load_data(LayerImages& images, Scene& scene) {
+        ::testing::internal::CaptureStdout();
+        const int images_code = load_layer_images(folder.string(), images);
+        const int scene_code = load_demo_scene(folder.string(), scene);
+        ::testing::internal::GetCapturedStdout();
+        ASSERT_EQ(images_code, 0);
+        ASSERT_EQ(scene_code, 0);
+    }
     std::vector<uint32_t> read_bin(const char* name) {
         const std::vector<uint8_t> bytes = read_file(folder / name);
         EXPECT_EQ(bytes.size(), 4u * frame_pixels);
@@ -109,11 +119,11 @@ TEST_F(FrameToolTest, WholeFrameForGivenClocks) {
     ASSERT_EQ(run("--tick 300 --position 0x00040003 --start-tick 43 --out frame.bin"), 0) << output;
     const std::vector<uint32_t> frame = read_bin("frame.bin");
     ASSERT_EQ(frame.size(), size_t{frame_pixels});
-    auto at = [&](int x, int y) { return frame[320 * y + x]; };
+    auto at = [&](int x, int y) { return frame[frame_width * y + x]; };
 
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 64; ++x) ASSERT_EQ(at(x, y), background(x, y, 43, 257)) << x << "," << y;
-        for (int x = 64; x < 320; ++x) ASSERT_EQ(at(x, y), scroller_colour) << x << "," << y;
+        for (int x = 64; x < frame_width; ++x) ASSERT_EQ(at(x, y), scroller_colour) << x << "," << y;
     }
     for (int y = 45; y < 155; ++y)
         for (int x = 32; x < 288; x += 2) ASSERT_EQ(at(x, y), credits_colour) << x << "," << y;
@@ -131,11 +141,8 @@ TEST_F(FrameToolTest, WholeFrameForGivenClocks) {
     init_sine_table();
     LayerImages images{};
     Scene scene{};
-    ::testing::internal::CaptureStdout();
-    ASSERT_EQ(load_layer_images(folder.string(), images), 0);
-    ASSERT_EQ(load_demo_scene(folder.string(), scene), 0);
-    ::testing::internal::GetCapturedStdout();
-    ptc::Surface surface(320, 200, ptc::Format(32, 0xff0000, 0xff00, 0xff, 0));
+    ASSERT_NO_FATAL_FAILURE(load_data(images, scene));
+    ptc::Surface surface(frame_width, frame_height, ptc::Format(32, 0xff0000, 0xff00, 0xff, 0));
     auto depth = std::make_unique<uint32_t[]>(frame_pixels);
     compose_frame(surface, depth.get(), scene, images, FrameClocks{300, 0x00040003, 43, 257});
     const uint32_t* here = surface.lock();
@@ -152,12 +159,10 @@ TEST_F(FrameToolTest, KeptDepthBufferGivesTheFramesOfWholeClears) {
     init_sine_table();
     LayerImages images{};
     Scene scene{};
-    ::testing::internal::CaptureStdout();
-    ASSERT_EQ(load_layer_images(folder.string(), images), 0);
-    ASSERT_EQ(load_demo_scene(folder.string(), scene), 0);
-    ::testing::internal::GetCapturedStdout();
+    ASSERT_NO_FATAL_FAILURE(load_data(images, scene));
     const ptc::Format format(32, 0xff0000, 0xff00, 0xff, 0);
-    ptc::Surface kept_surface(320, 200, format), whole_surface(320, 200, format);
+    ptc::Surface kept_surface(frame_width, frame_height, format),
+        whole_surface(frame_width, frame_height, format);
     auto kept_entries = std::make_unique<uint32_t[]>(frame_pixels);
     auto whole_entries = std::make_unique<uint32_t[]>(frame_pixels);
     DepthBuffer kept{kept_entries.get(), whole_frame};
@@ -182,13 +187,13 @@ TEST_F(FrameToolTest, TitleAndNoMusicLayersBeforeTheStart) {
     // layer_tick 128 with a start tick: the title covers columns 0..159 of rows 111..160.
     ASSERT_EQ(run("--tick 1128 --position 1 --start-tick 1000 --out title.bin"), 0) << output;
     const std::vector<uint32_t> title = read_bin("title.bin");
-    EXPECT_EQ(title[320 * 111 + 0], title_colour);
-    EXPECT_EQ(title[320 * 160 + 159], title_colour);
-    EXPECT_NE(title[320 * 160 + 160], title_colour);
+    EXPECT_EQ(title[frame_width * 111 + 0], title_colour);
+    EXPECT_EQ(title[frame_width * 160 + 159], title_colour);
+    EXPECT_NE(title[frame_width * 160 + 160], title_colour);
     // start tick 0: no scroller or title, whatever the position.
     ASSERT_EQ(run("--data . --tick 1128 --position 0x3 --start-tick 0 --out none.bin"), 0) << output;
     const std::vector<uint32_t> none = read_bin("none.bin");
-    for (int x = 0; x < 320; ++x) ASSERT_EQ(none[x], background(x, 0, 0, 1128)) << x;
+    for (int x = 0; x < frame_width; ++x) ASSERT_EQ(none[x], background(x, 0, 0, 1128)) << x;
     EXPECT_EQ(std::count(none.begin(), none.end(), title_colour), 0);
 }
 
@@ -201,7 +206,8 @@ TEST_F(FrameToolTest, PngAndPpmHoldTheSamePixels) {
     for (uint32_t p : pixels) rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
 
     const std::vector<uint8_t> ppm = read_file(folder / "f.ppm");
-    const std::string header = "P6\n320 200\n255\n";
+    const std::string header =
+        "P6\n" + std::to_string(frame_width) + " " + std::to_string(frame_height) + "\n255\n";
     ASSERT_EQ(ppm.size(), header.size() + rgb.size());
     EXPECT_EQ(std::string(ppm.begin(), ppm.begin() + header.size()), header);
     EXPECT_TRUE(std::equal(rgb.begin(), rgb.end(), ppm.begin() + header.size()));
@@ -209,8 +215,8 @@ TEST_F(FrameToolTest, PngAndPpmHoldTheSamePixels) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_file(&png, (folder / "f.png").c_str()));
-    EXPECT_EQ(png.width, 320u);
-    EXPECT_EQ(png.height, 200u);
+    EXPECT_EQ(png.width, static_cast<uint32_t>(frame_width));
+    EXPECT_EQ(png.height, static_cast<uint32_t>(frame_height));
     png.format = PNG_FORMAT_RGB;
     std::vector<uint8_t> decoded(PNG_IMAGE_SIZE(png));
     ASSERT_TRUE(png_image_finish_read(&png, nullptr, decoded.data(), 0, nullptr));
