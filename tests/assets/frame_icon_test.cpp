@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame/frame_size.h"
+
 namespace {
 
-constexpr int width = 320, height = 200;
+constexpr int width = frame_width, height = frame_height;
 
 // Green outside the centre square; inside it red on the left half, blue on the right.
 std::vector<uint32_t> halves_frame() {

@@ -147,13 +147,13 @@ TEST(RenderSceneDifferential, WritesStayInsideTheBoxItReports) {
     }
     OwnedScene mesh({ellipsoid(40, 38, 650, 475, 475)});
     for (int32_t tick = 0; tick < 1024; tick += 31) {
-        TestFrame frame(320, 200);
+        TestFrame frame(frame_width, frame_height);
         animate_like_demo(mesh.scene, tick);
         FrameBox box{};
         render_scene(mesh.scene, frame.pixels(), frame.depth(), box);
         expect_inside(frame, box, tick);
         if (HasFatalFailure()) return;
-        EXPECT_LT(static_cast<int64_t>(box.x1 - box.x0) * (box.y1 - box.y0), 320 * 200) << tick;
+        EXPECT_LT(static_cast<int64_t>(box.x1 - box.x0) * (box.y1 - box.y0), frame_pixels) << tick;
     }
 }
 
