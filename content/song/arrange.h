@@ -17,8 +17,9 @@
 //   (a note-off), except the pad's voices when the next section in the order
 //   list strikes its pad on its first row, and a note struck on that row.
 // - The module plays in IT instrument mode: instrument k is
-//   make_song_instruments()'s, playing sample k. A bass note struck with the
-//   kick is played softer (a sidechain's ducking).
+//   make_song_instruments()'s, playing sample k. A bass or pluck note struck
+//   with the kick, and a kick struck with the snare, is played softer (a
+//   sidechain's ducking).
 // - Notes are MIDI numbers (60 = c4 = the tracker's C-5). The result depends
 //   on the song alone: every run gives the same module.
 #pragma once
