@@ -44,7 +44,7 @@ constexpr const char* high_arp = "15 12 10 8 12 10 8 5";
 
 constexpr const char* bar_pad = "x...............";
 
-// Section levels: the sections with drums sit within about a decibel of the
+// Section levels: the sections with drums sit within one or two LU of the
 // chorus, so the song is loud for its peaks; the thinner ones (groove, stabs)
 // need more than 100% to get there. The intro and the breakdown stay quiet.
 const Section sections[] = {
