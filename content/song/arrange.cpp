@@ -11,22 +11,6 @@ namespace music {
 
 namespace {
 
-// Sidechain ducking: a channel's note struck on the same row as another's
-// plays at a percentage of its volume. The attacks that land together make
-// the song's peaks; thinning them lets the whole mix sit louder for the same
-// peak. The bass and the pluck give way to the kick, and on the backbeat the
-// kick gives way to the snare, which carries that beat anyway.
-struct Duck {
-    int channel;
-    int under;  // the channel whose strike it gives way to
-    int percent;
-};
-constexpr Duck ducks[] = {
-    {bass_channel, kick_channel, 55},
-    {arp_channel, kick_channel, 40},
-    {kick_channel, snare_channel, 70},
-};
-
 // Splits on whitespace, dropping the '|' bar marks; "TOKEN*N" stands for N
 // copies of TOKEN (N up to the longest section's rows).
 std::vector<std::string> tokens_of(const char* text) {

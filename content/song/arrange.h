@@ -42,6 +42,22 @@ constexpr int channel_count = static_cast<int>(sizeof channel_tracks / sizeof ch
 constexpr int kick_channel = 0, snare_channel = 1, hats_channel = 2, crash_channel = 3, bass_channel = 4,
               pad_channel = 5, arp_channel = 8, lead_channel = 9, echo_channel = 10, echo_right_channel = 11;
 
+// Sidechain ducking: a channel's note struck on the same row as another's
+// plays at a percentage of its volume. The attacks that land together make
+// the song's peaks; thinning them lets the whole mix sit louder for the same
+// peak. The bass and the pluck give way to the kick, and on the backbeat the
+// kick gives way to the snare, which carries that beat anyway.
+struct Duck {
+    int channel;
+    int under;  // the channel whose strike it gives way to
+    int percent;
+};
+constexpr Duck ducks[] = {
+    {bass_channel, kick_channel, 55},
+    {arp_channel, kick_channel, 40},
+    {kick_channel, snare_channel, 70},
+};
+
 struct Chord {
     int root = 0;                // pitch class, c = 0
     std::vector<int> intervals;  // semitones above the root, rising, the first 0
