@@ -11,8 +11,6 @@ namespace music {
 
 namespace {
 
-constexpr int duck_percent = 70;  // of a bass note's volume where the kick strikes with it
-
 // Splits on whitespace, dropping the '|' bar marks; "TOKEN*N" stands for N
 // copies of TOKEN (N up to the longest section's rows).
 std::vector<std::string> tokens_of(const char* text) {
@@ -321,14 +319,16 @@ void end_held_note(std::vector<Event>& events, int rows) {
     events.push_back({rows - 1, silence, 0, 0});
 }
 
-// The bass gives way where the kick strikes, as a sidechain would: the two
-// share the low end, and their attacks together would make the song's peaks.
-void duck_under_kick(std::vector<std::vector<Event>>& channels) {
-    const std::vector<Event>& kicks = channels[kick_channel];
-    for (Event& e : channels[bass_channel]) {
-        if (e.note < 0) continue;
-        for (const Event& k : kicks)
-            if (k.row == e.row) e.volume = e.volume * duck_percent / 100;
+// Each duck's channel gives way on the rows where the other strikes. A strike
+// is any note, so a ducked kick still ducks the bass under it.
+void duck(std::vector<std::vector<Event>>& channels) {
+    for (const Duck& d : ducks) {
+        const std::vector<Event>& strikes = channels[d.under];
+        for (Event& e : channels[d.channel]) {
+            if (e.note < 0) continue;
+            for (const Event& k : strikes)
+                if (k.row == e.row && k.note >= 0) e.volume = e.volume * d.percent / 100;
+        }
     }
 }
 
@@ -433,7 +433,7 @@ std::string perform(const Song& song, std::vector<SectionPlay>& out) {
         ch[echo_channel] = echo_of(ch, play.rows, song.echo_delay, song.echo_percent);
         ch[echo_right_channel] =
             echo_of(ch, play.rows, 2 * song.echo_delay, song.echo_percent * song.echo_percent / 100);
-        duck_under_kick(ch);
+        duck(ch);
         scale_volumes(ch, section.level);
     }
     return "";

@@ -17,8 +17,9 @@
 //   (a note-off), except the pad's voices when the next section in the order
 //   list strikes its pad on its first row, and a note struck on that row.
 // - The module plays in IT instrument mode: instrument k is
-//   make_song_instruments()'s, playing sample k. A bass note struck with the
-//   kick is played softer (a sidechain's ducking).
+//   make_song_instruments()'s, playing sample k. A bass or pluck note struck
+//   with the kick, and a kick struck with the snare, is played softer (a
+//   sidechain's ducking).
 // - Notes are MIDI numbers (60 = c4 = the tracker's C-5). The result depends
 //   on the song alone: every run gives the same module.
 #pragma once
@@ -40,6 +41,22 @@ constexpr int channel_count = static_cast<int>(sizeof channel_tracks / sizeof ch
 // The first channel of each track.
 constexpr int kick_channel = 0, snare_channel = 1, hats_channel = 2, crash_channel = 3, bass_channel = 4,
               pad_channel = 5, arp_channel = 8, lead_channel = 9, echo_channel = 10, echo_right_channel = 11;
+
+// Sidechain ducking: a channel's note struck on the same row as another's
+// plays at a percentage of its volume. The attacks that land together make
+// the song's peaks; thinning them lets the whole mix sit louder for the same
+// peak. The bass and the pluck give way to the kick, and on the backbeat the
+// kick gives way to the snare, which carries that beat anyway.
+struct Duck {
+    int channel;
+    int under;  // the channel whose strike it gives way to
+    int percent;
+};
+constexpr Duck ducks[] = {
+    {bass_channel, kick_channel, 55},
+    {arp_channel, kick_channel, 40},
+    {kick_channel, snare_channel, 70},
+};
 
 struct Chord {
     int root = 0;                // pitch class, c = 0

@@ -44,6 +44,9 @@ constexpr const char* high_arp = "15 12 10 8 12 10 8 5";
 
 constexpr const char* bar_pad = "x...............";
 
+// Section levels: the sections with drums sit within one or two LU of the
+// chorus, so the song is loud for its peaks; the thinner ones (groove, stabs)
+// need more than 100% to get there. The intro and the breakdown stay quiet.
 const Section sections[] = {
     {
         .name = "intro",  // no drums: pads swell, the arpeggio creeps in
@@ -71,7 +74,7 @@ const Section sections[] = {
         .pad = bar_pad,
         .arp = rising_arp,
         .rows = 128,
-        .level = 84,
+        .level = 102,
     },
     {
         .name = "theme",  // the tune, answered in its second half toward the dominant
@@ -90,7 +93,7 @@ const Section sections[] = {
                 "| g5 . . d5 . . b4 . d5 . . g5 . . b5!G40 . "
                 "| b5 . . . .!H36 .!H36 g#5 . e5 . .!H36 .!H36 .!D06 .!D06 ^ .",
         .rows = 128,
-        .level = 90,
+        .level = 92,
     },
     {
         .name = "stabs",  // the plucks play chords as arpeggio stabs; the lead slides above them
@@ -118,7 +121,7 @@ const Section sections[] = {
             "d6:40 . . . | e6:40 . . . . . c6:40 . . . . . g5:40 . . . "
             "| g#5:40 . .!H34 .!H34 .!H34 .!H34 .!H34 .!H34 e5:36 . .!H34 .!H34 .!D06 .!D06 ^ .",
         .rows = 128,
-        .level = 86,
+        .level = 102,
     },
     {
         .name = "bridge",  // half-time kick, a calmer line lower down
@@ -137,7 +140,7 @@ const Section sections[] = {
                 "| a5 . . . . . e5 . a5 . . . b5 . a5 . | g#5 . .!H34 .!H34 .!H34 .!H34 .!H34 .!H34 "
                 ".!D04 .!D04 .!D04 .!D04 ^ . . .",
         .rows = 128,
-        .level = 78,
+        .level = 95,
     },
     {
         .name = "breakdown",  // the floor drops away: long bass, soft bells, a far-off snare
@@ -183,7 +186,7 @@ const Section sections[] = {
             "| 8:46 10:46 12:46 15:46 8:48 10:48 12:48 15:48 8:50 10:50 12:50 15:50 8:46 10:52 12:52 15:52",
         .lead = ".*96 | e5:20 .!F02*7 .*8 | e5:24 .!F04*15",
         .rows = 128,
-        .level = 82,
+        .level = 95,
     },
     {
         .name = "chorus",  // the loudest part
@@ -219,7 +222,7 @@ const Section sections[] = {
                 "| c6 . . . e6 . . . g6!G40 . . . e6 . c6 . | b5 . .!H36 .!H36 .!H36 .!H36 g#5 . "
                 "e5 . .!D06 .!D06 .!D06 .!D06 ^ .",
         .rows = 128,
-        .level = 94,
+        .level = 95,
     },
 };
 
@@ -235,7 +238,7 @@ const Song song = {
         "and synthesized by fixedpoint-tools compose.\n",
     .tempo = 125,
     .global_volume = 128,
-    .mix_volume = 76,
+    .mix_volume = 92,  // an IT mix volume that an MO3 carries exactly
     .sections = sections,
     .section_count = sizeof sections / sizeof sections[0],
     .orders = orders,

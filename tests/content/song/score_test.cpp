@@ -147,6 +147,31 @@ TEST(Score, TokensNotesDegreesVolumesAndEcho) {
     EXPECT_EQ(echo[0].volume, 50 * t.song.echo_percent / 100);
 }
 
+// Every duck's channel plays at its percentage on the rows where the other
+// channel strikes, and at its level elsewhere.
+TEST(Score, NotesGiveWayWhereTheirSidechainStrikes) {
+    Tiny t;
+    t.section.kick = "x...";
+    t.section.snare = "....x...";
+    t.section.bass = "1";
+    t.section.arp = "1";
+    SectionPlay p;
+    ASSERT_EQ(t.perform_into(p), "");
+    for (const Duck& d : ducks) {
+        const int level = t.song.mix[channel_tracks[d.channel]].level;
+        int ducked = 0, full = 0;
+        for (const Event& e : p.channels[d.channel]) {
+            bool struck = false;
+            for (const Event& u : p.channels[d.under]) struck = struck || u.row == e.row;
+            EXPECT_EQ(e.volume, struck ? level * d.percent / 100 : level)
+                << "channel " << d.channel << " row " << e.row;
+            ++(struck ? ducked : full);
+        }
+        EXPECT_GT(ducked, 0) << "channel " << d.channel;
+        EXPECT_GT(full, 0) << "channel " << d.channel;
+    }
+}
+
 // Am to F: only the voice on e moves (to f); the others keep sounding.
 TEST(Score, PadMovesOnlyTheVoicesThatChange) {
     Tiny t;
