@@ -14,6 +14,8 @@
 #include "render/avx2_pairs.h"
 #include "render/divide_avx2.h"
 
+#include <cstring>
+
 namespace raster {
 
 // Eight pixels per step, the last few one by one. The unsigned depth test is
@@ -345,36 +347,36 @@ __attribute__((target("avx2"))) FP_INLINE unsigned set_up_rows8(
     return wanted & ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(bad)));
 }
 
-// The pixel stage of draw_short_span on rows first_row.. of one lane of
-// set_up_rows8.
-__attribute__((target("avx2"))) FP_INLINE void draw_rows(uint32_t* pixels, uint32_t* depth_buffer,
-                                                         size_t stride, int32_t first_row, int32_t rows,
-                                                         const SpanRows& s, int j, const Colour8& c8) {
+// The pixel stage of draw_short_span on one row of set_up_rows8: row r of
+// lane j, at span = 8 r + j of its arrays, drawn at row first_row + r.
+__attribute__((target("avx2"))) FP_INLINE void draw_row(uint32_t* pixels, uint32_t* depth_buffer,
+                                                        size_t stride, int32_t first_row, const SpanRows& s,
+                                                        uint32_t span, const Colour8& c8) {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i flip = _mm256_set1_epi32(INT32_MIN);
-    for (int32_t r = 0; r < rows; ++r) {
-        const size_t offset = static_cast<size_t>(first_row + r) * stride + static_cast<size_t>(s.at[r][j]);
-        const __m256i key = _mm256_add_epi32(
-            _mm256_set1_epi32(static_cast<int32_t>(s.key[r][j])),
-            _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(s.key_step[r][j]))));
-        const __m256i intensity = _mm256_add_epi32(
-            _mm256_set1_epi32(static_cast<int32_t>(s.intensity[r][j])),
-            _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(s.intensity_step[r][j]))));
-        __m256i* const depth_at = reinterpret_cast<__m256i*>(depth_buffer + offset);
-        __m256i* const pixel_at = reinterpret_cast<__m256i*>(pixels + offset);
-        const __m256i old_depth = _mm256_loadu_si256(depth_at);
-        const __m256i old_pixels = _mm256_loadu_si256(pixel_at);
-        const __m256i drawn = _mm256_and_si256(
-            _mm256_cmpgt_epi32(_mm256_set1_epi32(s.count[r][j]), lanes),
-            _mm256_cmpgt_epi32(_mm256_xor_si256(key, flip), _mm256_xor_si256(old_depth, flip)));
-        const __m256i red = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.red), 24);
-        const __m256i green = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.green), 24);
-        const __m256i blue = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.blue), 24);
-        const __m256i shaded =
-            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(red, 16), _mm256_slli_epi32(green, 8)), blue);
-        _mm256_storeu_si256(depth_at, _mm256_blendv_epi8(old_depth, key, drawn));
-        _mm256_storeu_si256(pixel_at, _mm256_blendv_epi8(old_pixels, shaded, drawn));
-    }
+    const int32_t r = static_cast<int32_t>(span >> 3);
+    const size_t offset =
+        static_cast<size_t>(first_row + r) * stride + static_cast<size_t>((&s.at[0][0])[span]);
+    const __m256i key = _mm256_add_epi32(
+        _mm256_set1_epi32(static_cast<int32_t>((&s.key[0][0])[span])),
+        _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>((&s.key_step[0][0])[span]))));
+    const __m256i intensity = _mm256_add_epi32(
+        _mm256_set1_epi32(static_cast<int32_t>((&s.intensity[0][0])[span])),
+        _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>((&s.intensity_step[0][0])[span]))));
+    __m256i* const depth_at = reinterpret_cast<__m256i*>(depth_buffer + offset);
+    __m256i* const pixel_at = reinterpret_cast<__m256i*>(pixels + offset);
+    const __m256i old_depth = _mm256_loadu_si256(depth_at);
+    const __m256i old_pixels = _mm256_loadu_si256(pixel_at);
+    const __m256i drawn =
+        _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32((&s.count[0][0])[span]), lanes),
+                         _mm256_cmpgt_epi32(_mm256_xor_si256(key, flip), _mm256_xor_si256(old_depth, flip)));
+    const __m256i red = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.red), 24);
+    const __m256i green = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.green), 24);
+    const __m256i blue = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.blue), 24);
+    const __m256i shaded =
+        _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(red, 16), _mm256_slli_epi32(green, 8)), blue);
+    _mm256_storeu_si256(depth_at, _mm256_blendv_epi8(old_depth, key, drawn));
+    _mm256_storeu_si256(pixel_at, _mm256_blendv_epi8(old_pixels, shaded, drawn));
 }
 
 }  // namespace
@@ -496,11 +498,34 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
     _mm256_store_si256(reinterpret_cast<__m256i*>(row_count), row_start.rows);
     const unsigned flat_bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(flat)));
     const unsigned left_bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(short_on_left)));
+    const size_t stride = static_cast<size_t>(width);
+    if (rows_bits == live) {
+        // Nearly always every drawn face of the eight takes the pixel stage:
+        // their rows, face by face in list order, go into one list and one
+        // loop, whose end the branch predictor misses once for the eight
+        // faces instead of once per face (a face has two or three rows, in
+        // no pattern). Each lane appends the numbers of all eight of its
+        // rows with one store and moves the list's end by its row count.
+        alignas(8) uint8_t spans[8 * 8];
+        size_t n = 0;
+        for (int j = 0; j < 8; ++j) {
+            const uint64_t numbers = 0x3830282018100800u + 0x0101010101010101u * static_cast<uint64_t>(j);
+            std::memcpy(spans + n, &numbers, sizeof numbers);  // n is at most 7 x 8 here
+            n += static_cast<size_t>(row_count[j]) & (0u - ((live >> j) & 1u));
+        }
+        for (size_t k = 0; k < n; ++k) {
+            const uint32_t span = spans[k];
+            draw_row(pixels, depth_buffer, stride, first_row[span & 7u], span_rows, span, c8);
+        }
+        _mm256_zeroupper();
+        return;
+    }
     for (; live != 0; live &= live - 1) {
         const int j = __builtin_ctz(live);
         if ((rows_bits >> j) & 1u) {
-            draw_rows(pixels, depth_buffer, static_cast<size_t>(width), first_row[j], row_count[j], span_rows,
-                      j, c8);
+            for (int32_t r = 0; r < row_count[j]; ++r)
+                draw_row(pixels, depth_buffer, stride, first_row[j], span_rows,
+                         static_cast<uint32_t>(8 * r + j), c8);
             continue;
         }
         Setup st;
