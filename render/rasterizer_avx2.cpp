@@ -463,16 +463,6 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
     const Edge8 lower = edge8(lower_span, small);
     const __m256i remembered = _mm256_blendv_epi8(left.x_step, right.x_step, short_on_left);
 
-    alignas(32) int32_t top_y[8], middle_y[8], bottom_y[8], rows_to_middle[8], remembered_x_step[8];
-    EdgeLanes left_lanes, right_lanes, lower_lanes;
-    _mm256_store_si256(reinterpret_cast<__m256i*>(top_y), t.y);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(middle_y), m.y);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(bottom_y), b.y);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(rows_to_middle), htm);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(remembered_x_step), remembered);
-    store8(left_lanes, left);
-    store8(right_lanes, right);
-    store8(lower_lanes, lower);
     // Small triangles wholly inside the rows of the frame and narrow enough
     // for eight-column spans take the branch-free pixel stage.
     const __m256i min_x = _mm256_min_epi32(t.x, _mm256_min_epi32(m.x, b.x));
@@ -520,6 +510,17 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
         _mm256_zeroupper();
         return;
     }
+    // The rest walk one by one from their set-up's lanes.
+    alignas(32) int32_t top_y[8], middle_y[8], bottom_y[8], rows_to_middle[8], remembered_x_step[8];
+    EdgeLanes left_lanes, right_lanes, lower_lanes;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(top_y), t.y);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(middle_y), m.y);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(bottom_y), b.y);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(rows_to_middle), htm);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(remembered_x_step), remembered);
+    store8(left_lanes, left);
+    store8(right_lanes, right);
+    store8(lower_lanes, lower);
     for (; live != 0; live &= live - 1) {
         const int j = __builtin_ctz(live);
         if ((rows_bits >> j) & 1u) {
