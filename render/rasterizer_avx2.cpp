@@ -162,6 +162,25 @@ struct Colour8 {
     __m256i red, green, blue;
 };
 
+// shade on eight lanes: each channel's byte is the top byte of its product,
+// moved into place by shifts and put together by two blends (two
+// instructions fewer than shifting each byte home and or-ing them).
+__attribute__((target("avx2"))) FP_INLINE __m256i shade8(__m256i intensity, const Colour8& c8) {
+    const __m256i red = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.red), 8);       // in byte 2
+    const __m256i green = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.green), 16);  // in byte 1
+    const __m256i blue = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.blue), 24);    // alone
+    const __m256i byte1 = _mm256_set1_epi32(0x0000ff00);
+    const __m256i low = _mm256_blendv_epi8(blue, green, byte1);
+    return _mm256_blend_epi16(low, red, 0xaa);  // the high half of each lane from red
+}
+
+// Lanes of when_true where mask (whole lanes of ones or zeros) is set.
+__attribute__((target("avx2"))) FP_INLINE __m256i blend_lanes(__m256i when_false, __m256i when_true,
+                                                              __m256i mask) {
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(when_false),
+                                                _mm256_castsi256_ps(when_true), _mm256_castsi256_ps(mask)));
+}
+
 // One row of a small triangle: the same span as draw_span, its pixel stage
 // on eight columns at once without a branch on the data. The depth entries
 // and pixels at the span's first column and the seven after it are read,
@@ -205,13 +224,8 @@ __attribute__((target("avx2"))) FP_INLINE void draw_short_span(uint32_t* pixel_r
     const __m256i drawn =
         _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(count), lanes),
                          _mm256_cmpgt_epi32(_mm256_xor_si256(key, flip), _mm256_xor_si256(old_depth, flip)));
-    const __m256i r = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.red), 24);
-    const __m256i g = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.green), 24);
-    const __m256i b = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.blue), 24);
-    const __m256i shaded =
-        _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
-    _mm256_storeu_si256(depth_at, _mm256_blendv_epi8(old_depth, key, drawn));
-    _mm256_storeu_si256(pixel_at, _mm256_blendv_epi8(old_pixels, shaded, drawn));
+    _mm256_storeu_si256(depth_at, blend_lanes(old_depth, key, drawn));
+    _mm256_storeu_si256(pixel_at, blend_lanes(old_pixels, shade8(intensity, c8), drawn));
 }
 
 // walk for a triangle that needs no clipping at the top or bottom (top row
@@ -260,21 +274,22 @@ __attribute__((target("avx2"))) FP_INLINE void walk_unclipped(const Setup& st, u
     }
 }
 
-// Row r of lane j of eight small triangles: the span's first column (moved
-// inside the row when the span is empty), its column count (0 or less:
-// empty), key and intensity at that column, and their per-column steps.
+// Row r of lane j of eight small triangles: where the span's first column
+// (moved inside the row when the span is empty) lies in the frame, its
+// column count (0 or less: empty), key and intensity at that column, and
+// their per-column steps.
 struct SpanRows {
-    alignas(32) int32_t at[8][8], count[8][8];
+    alignas(32) int32_t offset[8][8], count[8][8];
     alignas(32) uint32_t key[8][8], key_step[8][8], intensity[8][8], intensity_step[8][8];
 };
 
 // The per-row span set-up of walk_unclipped and draw_short_span for eight
-// triangles at once, row by row: first row and row count per lane, and the
-// rows' spans in out. Returns those of `lanes` whose rows all fit the
+// triangles at once, row by row: the row count per lane, and the rows'
+// spans in out. Returns those of `lanes` whose rows all fit the
 // eight-column stage: at most eight rows, every span within eight columns
 // that lie in the row, and the step differences exact in single precision.
 struct RowStart8 {
-    __m256i y, rows;
+    __m256i rows;
 };
 
 __attribute__((target("avx2"))) FP_INLINE unsigned set_up_rows8(
@@ -303,6 +318,9 @@ __attribute__((target("avx2"))) FP_INLINE unsigned set_up_rows8(
     const __m256i kr_turned = _mm256_blendv_epi8(lower.key_step, right.key_step, short_on_left);
     const __m256i ir_turned = _mm256_blendv_epi8(lower.intensity_step, right.intensity_step, short_on_left);
     const __m256i w = _mm256_set1_epi32(width), last_start = _mm256_set1_epi32(width - 8);
+    // Where each lane's row starts in the frame (meaningless in lanes that
+    // do not fit, which never use it).
+    __m256i row_offset = _mm256_mullo_epi32(y0, w);
     const __m256i eight = _mm256_set1_epi32(8), one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
     __m256i bad = _mm256_cmpgt_epi32(rows, eight);
     const unsigned wanted = lanes & ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(bad)));
@@ -326,7 +344,8 @@ __attribute__((target("avx2"))) FP_INLINE unsigned set_up_rows8(
         const __m256i key_step = divide8_small(dk, n);
         const __m256i intensity_step = divide8_small(di, n);
         const __m256i skipped = _mm256_sub_epi32(at, left_column);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(out.at[r]), at);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out.offset[r]), _mm256_add_epi32(row_offset, at));
+        row_offset = _mm256_add_epi32(row_offset, w);
         _mm256_store_si256(reinterpret_cast<__m256i*>(out.count[r]), count);
         _mm256_store_si256(reinterpret_cast<__m256i*>(out.key[r]),
                            _mm256_add_epi32(kl, _mm256_mullo_epi32(key_step, skipped)));
@@ -343,20 +362,17 @@ __attribute__((target("avx2"))) FP_INLINE unsigned set_up_rows8(
         kr = _mm256_add_epi32(kr, _mm256_blendv_epi8(right.key_step, kr_turned, turned));
         ir = _mm256_add_epi32(ir, _mm256_blendv_epi8(right.intensity_step, ir_turned, turned));
     }
-    start = {y0, rows};
+    start = {rows};
     return wanted & ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(bad)));
 }
 
 // The pixel stage of draw_short_span on one row of set_up_rows8: row r of
-// lane j, at span = 8 r + j of its arrays, drawn at row first_row + r.
+// lane j, at span = 8 r + j of its arrays.
 __attribute__((target("avx2"))) FP_INLINE void draw_row(uint32_t* pixels, uint32_t* depth_buffer,
-                                                        size_t stride, int32_t first_row, const SpanRows& s,
-                                                        uint32_t span, const Colour8& c8) {
+                                                        const SpanRows& s, uint32_t span, const Colour8& c8) {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i flip = _mm256_set1_epi32(INT32_MIN);
-    const int32_t r = static_cast<int32_t>(span >> 3);
-    const size_t offset =
-        static_cast<size_t>(first_row + r) * stride + static_cast<size_t>((&s.at[0][0])[span]);
+    const size_t offset = static_cast<uint32_t>((&s.offset[0][0])[span]);
     const __m256i key = _mm256_add_epi32(
         _mm256_set1_epi32(static_cast<int32_t>((&s.key[0][0])[span])),
         _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>((&s.key_step[0][0])[span]))));
@@ -370,13 +386,9 @@ __attribute__((target("avx2"))) FP_INLINE void draw_row(uint32_t* pixels, uint32
     const __m256i drawn =
         _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32((&s.count[0][0])[span]), lanes),
                          _mm256_cmpgt_epi32(_mm256_xor_si256(key, flip), _mm256_xor_si256(old_depth, flip)));
-    const __m256i red = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.red), 24);
-    const __m256i green = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.green), 24);
-    const __m256i blue = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.blue), 24);
-    const __m256i shaded =
-        _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(red, 16), _mm256_slli_epi32(green, 8)), blue);
-    _mm256_storeu_si256(depth_at, _mm256_blendv_epi8(old_depth, key, drawn));
-    _mm256_storeu_si256(pixel_at, _mm256_blendv_epi8(old_pixels, shaded, drawn));
+    const __m256i shaded = shade8(intensity, c8);
+    _mm256_storeu_si256(depth_at, blend_lanes(old_depth, key, drawn));
+    _mm256_storeu_si256(pixel_at, blend_lanes(old_pixels, shaded, drawn));
 }
 
 }  // namespace
@@ -481,14 +493,15 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
                      _mm256_set1_epi32(static_cast<int32_t>(colour.blue))};
     SpanRows span_rows;
     RowStart8 row_start;
-    const unsigned rows_bits = set_up_rows8(left, right, lower, remembered, flat, short_on_left, t, m, b,
-                                            width, small_bits & live, span_rows, row_start);
-    alignas(32) int32_t first_row[8], row_count[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(first_row), row_start.y);
+    // The pixel stage's frame offsets are int32.
+    const bool offsets_fit = static_cast<int64_t>(width) * height <= INT32_MAX;
+    const unsigned rows_bits =
+        set_up_rows8(left, right, lower, remembered, flat, short_on_left, t, m, b, width,
+                     offsets_fit ? small_bits & live : 0u, span_rows, row_start);
+    alignas(32) int32_t row_count[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(row_count), row_start.rows);
     const unsigned flat_bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(flat)));
     const unsigned left_bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(short_on_left)));
-    const size_t stride = static_cast<size_t>(width);
     if (rows_bits == live) {
         // Nearly always every drawn face of the eight takes the pixel stage:
         // their rows, face by face in list order, go into one list and one
@@ -505,7 +518,7 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
         }
         for (size_t k = 0; k < n; ++k) {
             const uint32_t span = spans[k];
-            draw_row(pixels, depth_buffer, stride, first_row[span & 7u], span_rows, span, c8);
+            draw_row(pixels, depth_buffer, span_rows, span, c8);
         }
         _mm256_zeroupper();
         return;
@@ -525,8 +538,7 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
         const int j = __builtin_ctz(live);
         if ((rows_bits >> j) & 1u) {
             for (int32_t r = 0; r < row_count[j]; ++r)
-                draw_row(pixels, depth_buffer, stride, first_row[j], span_rows,
-                         static_cast<uint32_t>(8 * r + j), c8);
+                draw_row(pixels, depth_buffer, span_rows, static_cast<uint32_t>(8 * r + j), c8);
             continue;
         }
         Setup st;

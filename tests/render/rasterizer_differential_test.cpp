@@ -55,7 +55,7 @@ TEST(RasterizerDifferential, FastFormsMatchThePlainOne) {
 // The same streams through the face-list entry, whose AVX2 form sets up
 // eight triangles at once: the faces of a batch are in list order. Half the
 // batches are small mesh-like triangles only, so that whole groups of eight
-// take the single-precision set-up.
+// take the single-precision set-up and the eight-column pixel stage.
 TEST(RasterizerDifferential, FaceListsMatchThePlainForm) {
     TriangleSource source(777);
     for (const Size& size : sizes) {
@@ -76,7 +76,14 @@ TEST(RasterizerDifferential, FaceListsMatchThePlainForm) {
                     faces.push_back({at + 2, at, at + 1});
                     if (source.chance(80)) list.push_back(static_cast<uint32_t>(i));
                 }
-                const Light light{0, 0, 0, 200, 100, 50};
+                // Any colour: the pixel stages put the channel bytes together
+                // in their own ways.
+                const Light light{0,
+                                  0,
+                                  0,
+                                  static_cast<uint8_t>(source.any()),
+                                  static_cast<uint8_t>(source.any()),
+                                  static_cast<uint8_t>(source.any())};
                 for (uint32_t f : list) {
                     const ScreenVertex t[3] = {corners[faces[f].vertex_a], corners[faces[f].vertex_b],
                                                corners[faces[f].vertex_c]};
