@@ -110,17 +110,12 @@ __attribute__((target("avx2"))) inline EdgeSpan8 edge_span8(const Corners8& from
             rows};
 }
 
-// All lanes of v in mask lie in -2^24 + 1 .. 2^24 - 1: 0 or all ones.
-__attribute__((target("avx2"))) inline __m256i below_2_24(__m256i v, __m256i mask) {
-    const __m256i limit = _mm256_set1_epi32(1 << 24);
-    const __m256i inside = _mm256_and_si256(
-        _mm256_cmpgt_epi32(limit, v), _mm256_cmpgt_epi32(v, _mm256_sub_epi32(_mm256_setzero_si256(), limit)));
-    return _mm256_or_si256(inside, _mm256_andnot_si256(mask, _mm256_set1_epi32(-1)));
-}
-
-__attribute__((target("avx2"))) inline __m256i fits_in_float(const EdgeSpan8& e, __m256i mask) {
-    return _mm256_and_si256(_mm256_and_si256(below_2_24(e.dx, mask), below_2_24(e.dkey, mask)),
-                            _mm256_and_si256(below_2_24(e.dintensity, mask), below_2_24(e.rows, mask)));
+// A value lies in -2^24 + 1 .. 2^24 - 1 when its magnitude (INT32_MIN's
+// is 2^31 read unsigned) has no bit at 2^24 or above; or-ing magnitudes
+// tests many values at once.
+__attribute__((target("avx2"))) inline __m256i magnitudes(const EdgeSpan8& e) {
+    return _mm256_or_si256(_mm256_or_si256(_mm256_abs_epi32(e.dx), _mm256_abs_epi32(e.dkey)),
+                           _mm256_or_si256(_mm256_abs_epi32(e.dintensity), _mm256_abs_epi32(e.rows)));
 }
 
 __attribute__((target("avx2"))) inline Edge8 edge8(const EdgeSpan8& e, bool small) {
@@ -337,7 +332,8 @@ __attribute__((target("avx2"))) FP_INLINE unsigned set_up_rows8(
             _mm256_or_si256(
                 _mm256_cmpgt_epi32(count, eight),
                 _mm256_and_si256(_mm256_cmpgt_epi32(count, zero), _mm256_cmpgt_epi32(first, last_start))),
-            _mm256_xor_si256(_mm256_and_si256(below_2_24(dk, ones), below_2_24(di, ones)), ones));
+            _mm256_cmpgt_epi32(
+                _mm256_srli_epi32(_mm256_or_si256(_mm256_abs_epi32(dk), _mm256_abs_epi32(di)), 24), zero));
         bad = _mm256_or_si256(bad, _mm256_and_si256(valid, unfit));
         const __m256i n = _mm256_max_epi32(_mm256_sub_epi32(right_column, left_column), one);
         const __m256i at = _mm256_min_epi32(first, last_start);
@@ -466,10 +462,11 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
     const EdgeSpan8 lower_span = edge_span8(m, b, hmb);
     // Single-precision divisions when every drawn lane allows them (nearly
     // always for a mesh's small triangles).
-    const __m256i fits = _mm256_and_si256(
-        fits_in_float(left_span, drawn),
-        _mm256_and_si256(fits_in_float(right_span, drawn), fits_in_float(lower_span, drawn)));
-    const bool small = _mm256_movemask_ps(_mm256_castsi256_ps(fits)) == 0xff;
+    const __m256i drawn_magnitudes = _mm256_and_si256(
+        drawn, _mm256_or_si256(magnitudes(left_span),
+                               _mm256_or_si256(magnitudes(right_span), magnitudes(lower_span))));
+    const bool small =
+        _mm256_testz_si256(drawn_magnitudes, _mm256_set1_epi32(static_cast<int32_t>(0xff000000u)));
     const Edge8 left = edge8(left_span, small);
     const Edge8 right = edge8(right_span, small);
     const Edge8 lower = edge8(lower_span, small);
