@@ -78,16 +78,22 @@ __attribute__((target("avx2"))) int32_t fill_span_avx2(const Span& s, const Colo
 
 namespace {
 
+// Lanes of when_true where mask (whole lanes of ones or zeros) is set.
+__attribute__((target("avx2"))) FP_INLINE __m256i blend_lanes(__m256i when_false, __m256i when_true,
+                                                              __m256i mask) {
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(when_false),
+                                                _mm256_castsi256_ps(when_true), _mm256_castsi256_ps(mask)));
+}
+
 struct Corners8 {
     __m256i x, y, key, intensity;
 };
 
 __attribute__((target("avx2"))) inline Corners8 select8(const Corners8& when_false, const Corners8& when_true,
                                                         __m256i mask) {
-    return {_mm256_blendv_epi8(when_false.x, when_true.x, mask),
-            _mm256_blendv_epi8(when_false.y, when_true.y, mask),
-            _mm256_blendv_epi8(when_false.key, when_true.key, mask),
-            _mm256_blendv_epi8(when_false.intensity, when_true.intensity, mask)};
+    return {blend_lanes(when_false.x, when_true.x, mask), blend_lanes(when_false.y, when_true.y, mask),
+            blend_lanes(when_false.key, when_true.key, mask),
+            blend_lanes(when_false.intensity, when_true.intensity, mask)};
 }
 
 struct Edge8 {
@@ -167,13 +173,6 @@ __attribute__((target("avx2"))) FP_INLINE __m256i shade8(__m256i intensity, cons
     const __m256i byte1 = _mm256_set1_epi32(0x0000ff00);
     const __m256i low = _mm256_blendv_epi8(blue, green, byte1);
     return _mm256_blend_epi16(low, red, 0xaa);  // the high half of each lane from red
-}
-
-// Lanes of when_true where mask (whole lanes of ones or zeros) is set.
-__attribute__((target("avx2"))) FP_INLINE __m256i blend_lanes(__m256i when_false, __m256i when_true,
-                                                              __m256i mask) {
-    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(when_false),
-                                                _mm256_castsi256_ps(when_true), _mm256_castsi256_ps(mask)));
 }
 
 // One row of a small triangle: the same span as draw_span, its pixel stage
@@ -301,17 +300,16 @@ __attribute__((target("avx2"))) FP_INLINE unsigned set_up_rows8(
     __m256i kr = _mm256_add_epi32(right.key, _mm256_and_si256(right.key_step, pointed));
     __m256i ir = _mm256_add_epi32(right.intensity, _mm256_and_si256(right.intensity_step, pointed));
     const __m256i y0 = _mm256_sub_epi32(t.y, pointed);
-    const __m256i turn =
-        _mm256_blendv_epi8(b.y, m.y, _mm256_and_si256(pointed, _mm256_cmpgt_epi32(b.y, m.y)));
+    const __m256i turn = blend_lanes(b.y, m.y, _mm256_and_si256(pointed, _mm256_cmpgt_epi32(b.y, m.y)));
     const __m256i rows = _mm256_sub_epi32(b.y, y0);
     // The steps from the turn on: the lower short edge's on the short side,
     // the x steps by comparison.
     const __m256i xl_turned = _mm256_max_epi32(remembered, lower.x_step);
     const __m256i xr_turned = _mm256_min_epi32(remembered, lower.x_step);
-    const __m256i kl_turned = _mm256_blendv_epi8(left.key_step, lower.key_step, short_on_left);
-    const __m256i il_turned = _mm256_blendv_epi8(left.intensity_step, lower.intensity_step, short_on_left);
-    const __m256i kr_turned = _mm256_blendv_epi8(lower.key_step, right.key_step, short_on_left);
-    const __m256i ir_turned = _mm256_blendv_epi8(lower.intensity_step, right.intensity_step, short_on_left);
+    const __m256i kl_turned = blend_lanes(left.key_step, lower.key_step, short_on_left);
+    const __m256i il_turned = blend_lanes(left.intensity_step, lower.intensity_step, short_on_left);
+    const __m256i kr_turned = blend_lanes(lower.key_step, right.key_step, short_on_left);
+    const __m256i ir_turned = blend_lanes(lower.intensity_step, right.intensity_step, short_on_left);
     const __m256i w = _mm256_set1_epi32(width), last_start = _mm256_set1_epi32(width - 8);
     // Where each lane's row starts in the frame (meaningless in lanes that
     // do not fit, which never use it).
@@ -351,12 +349,12 @@ __attribute__((target("avx2"))) FP_INLINE unsigned set_up_rows8(
         _mm256_store_si256(reinterpret_cast<__m256i*>(out.intensity_step[r]), intensity_step);
         // Advance; from the turn row on with the turned steps.
         const __m256i turned = _mm256_cmpgt_epi32(_mm256_add_epi32(_mm256_add_epi32(y0, row), one), turn);
-        xl = _mm256_add_epi32(xl, _mm256_blendv_epi8(left.x_step, xl_turned, turned));
-        kl = _mm256_add_epi32(kl, _mm256_blendv_epi8(left.key_step, kl_turned, turned));
-        il = _mm256_add_epi32(il, _mm256_blendv_epi8(left.intensity_step, il_turned, turned));
-        xr = _mm256_add_epi32(xr, _mm256_blendv_epi8(right.x_step, xr_turned, turned));
-        kr = _mm256_add_epi32(kr, _mm256_blendv_epi8(right.key_step, kr_turned, turned));
-        ir = _mm256_add_epi32(ir, _mm256_blendv_epi8(right.intensity_step, ir_turned, turned));
+        xl = _mm256_add_epi32(xl, blend_lanes(left.x_step, xl_turned, turned));
+        kl = _mm256_add_epi32(kl, blend_lanes(left.key_step, kl_turned, turned));
+        il = _mm256_add_epi32(il, blend_lanes(left.intensity_step, il_turned, turned));
+        xr = _mm256_add_epi32(xr, blend_lanes(right.x_step, xr_turned, turned));
+        kr = _mm256_add_epi32(kr, blend_lanes(right.key_step, kr_turned, turned));
+        ir = _mm256_add_epi32(ir, blend_lanes(right.intensity_step, ir_turned, turned));
     }
     start = {rows};
     return wanted & ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(bad)));
@@ -456,9 +454,8 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
     const Corners8 right_from = select8(t, m, _mm256_andnot_si256(middle_first, flat));
     const Corners8 left_to = select8(b, m, short_on_left);
     const Corners8 right_to = select8(b, m, short_on_right);
-    const EdgeSpan8 left_span = edge_span8(left_from, left_to, _mm256_blendv_epi8(htb, htm, short_on_left));
-    const EdgeSpan8 right_span =
-        edge_span8(right_from, right_to, _mm256_blendv_epi8(htb, htm, short_on_right));
+    const EdgeSpan8 left_span = edge_span8(left_from, left_to, blend_lanes(htb, htm, short_on_left));
+    const EdgeSpan8 right_span = edge_span8(right_from, right_to, blend_lanes(htb, htm, short_on_right));
     const EdgeSpan8 lower_span = edge_span8(m, b, hmb);
     // Single-precision divisions when every drawn lane allows them (nearly
     // always for a mesh's small triangles).
@@ -470,7 +467,7 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
     const Edge8 left = edge8(left_span, small);
     const Edge8 right = edge8(right_span, small);
     const Edge8 lower = edge8(lower_span, small);
-    const __m256i remembered = _mm256_blendv_epi8(left.x_step, right.x_step, short_on_left);
+    const __m256i remembered = blend_lanes(left.x_step, right.x_step, short_on_left);
 
     // Small triangles wholly inside the rows of the frame and narrow enough
     // for eight-column spans take the branch-free pixel stage.
