@@ -131,10 +131,23 @@ void transform_mesh(const Scene& scene, const ViewMatrix& view, const Projection
 }
 
 // The faces that can draw: clockwise (the rasterizer's own facing test, so
-// it passes again there) and not wholly past one side of the viewport. The
-// list is built without branches, so the unpredictable facing test costs no
+// it passes again there), not wholly past one side of the viewport, and not
+// a pointed top one row high (a corner alone on the upper row, the other two
+// one row below it): the rasterizer's walk starts at such a top corner with
+// both edges at one column and draws nothing on that row, its only one; a
+// mesh seen from afar has many (a twelfth of the banana's faces). The list is
+// built without branches, so the unpredictable facing test costs no
 // mispredictions; the faces keep their array order.
 // Faces from..face_count - 1, appended at list + count; returns the new count.
+// Rows y..y + 1 with one corner on row y. With the rows one apart, the sum
+// of the three rows tells how many lie on the upper one (wrapping alike).
+bool one_row_pointed(int32_t ay, int32_t by, int32_t cy) {
+    const uint32_t top = static_cast<uint32_t>(std::min({ay, by, cy}));
+    const uint32_t bottom = static_cast<uint32_t>(std::max({ay, by, cy}));
+    const uint32_t sum = static_cast<uint32_t>(ay) + static_cast<uint32_t>(by) + static_cast<uint32_t>(cy);
+    return (bottom - top == 1) & (sum == 3 * top + 2);
+}
+
 size_t drawable_faces(const Mesh& mesh, const ScreenXY* projected, int32_t width, int32_t height,
                       uint32_t* list, uint32_t from, size_t count) {
     for (uint32_t f = from; f < mesh.face_count; ++f) {
@@ -145,7 +158,8 @@ size_t drawable_faces(const Mesh& mesh, const ScreenXY* projected, int32_t width
         const int32_t facing = wrap::sub(wrap::mul(wrap::sub(b.x, a.x), wrap::sub(c.y, b.y)),
                                          wrap::mul(wrap::sub(c.x, b.x), wrap::sub(b.y, a.y)));
         const bool off = (a.x < 0 && b.x < 0 && c.x < 0) | (a.x >= width && b.x >= width && c.x >= width) |
-                         (a.y < 0 && b.y < 0 && c.y < 0) | (a.y >= height && b.y >= height && c.y >= height);
+                         (a.y < 0 && b.y < 0 && c.y < 0) | (a.y >= height && b.y >= height && c.y >= height) |
+                         one_row_pointed(a.y, b.y, c.y);
         list[count] = f;
         count += static_cast<size_t>((facing > 0) & !off);
     }

@@ -178,6 +178,7 @@ __attribute__((target("avx2"))) uint32_t drawable_faces_avx2(const Mesh& mesh, c
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i nibbles = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
     const __m256i seven = _mm256_set1_epi32(7);
+    const __m256i one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2);
     const __m256i w = _mm256_set1_epi32(width), h = _mm256_set1_epi32(height);
     uint32_t f = 0;
     size_t n = count;
@@ -200,9 +201,16 @@ __attribute__((target("avx2"))) uint32_t drawable_faces_avx2(const Mesh& mesh, c
         const __m256i left = _mm256_cmpgt_epi32(zero, _mm256_and_si256(ax, _mm256_and_si256(bx, cx)));
         const __m256i above = _mm256_cmpgt_epi32(zero, _mm256_and_si256(ay, _mm256_and_si256(by, cy)));
         const __m256i not_right = _mm256_cmpgt_epi32(w, _mm256_min_epi32(ax, _mm256_min_epi32(bx, cx)));
-        const __m256i not_below = _mm256_cmpgt_epi32(h, _mm256_min_epi32(ay, _mm256_min_epi32(by, cy)));
+        const __m256i top = _mm256_min_epi32(ay, _mm256_min_epi32(by, cy));
+        const __m256i not_below = _mm256_cmpgt_epi32(h, top);
+        const __m256i bottom = _mm256_max_epi32(ay, _mm256_max_epi32(by, cy));
+        const __m256i sum = _mm256_add_epi32(ay, _mm256_add_epi32(by, cy));
+        const __m256i one_row_pointed = _mm256_and_si256(
+            _mm256_cmpeq_epi32(_mm256_sub_epi32(bottom, top), one),
+            _mm256_cmpeq_epi32(sum,
+                               _mm256_add_epi32(_mm256_add_epi32(top, _mm256_add_epi32(top, top)), two)));
         const __m256i kept = _mm256_andnot_si256(
-            _mm256_or_si256(left, above),
+            _mm256_or_si256(_mm256_or_si256(left, above), one_row_pointed),
             _mm256_and_si256(_mm256_and_si256(not_right, not_below), _mm256_cmpgt_epi32(facing, zero)));
         const unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(kept)));
         const __m256i order = _mm256_and_si256(
