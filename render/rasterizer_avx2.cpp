@@ -14,6 +14,7 @@
 #include "render/avx2_pairs.h"
 #include "render/divide_avx2.h"
 
+#include <array>
 #include <cstring>
 
 namespace raster {
@@ -278,12 +279,13 @@ struct SpanRows {
 };
 
 // The per-row span set-up of walk_unclipped and draw_short_span for eight
-// triangles at once, row by row: the row count per lane, and the rows'
-// spans in out. Returns those of `lanes` whose rows all fit the
-// eight-column stage: at most eight rows, every span within eight columns
-// that lie in the row, and the step differences exact in single precision.
+// triangles at once, row by row: per lane the row count and a bit for each
+// row whose span is not empty (bit r for row r), and the rows' spans in
+// out. Returns those of `lanes` whose rows all fit the eight-column stage:
+// at most eight rows, every span within eight columns that lie in the row,
+// and the step differences exact in single precision.
 struct RowStart8 {
-    __m256i rows;
+    __m256i rows, drawn_rows;
 };
 
 __attribute__((target("avx2"))) FP_INLINE unsigned set_up_rows8(
@@ -316,6 +318,7 @@ __attribute__((target("avx2"))) FP_INLINE unsigned set_up_rows8(
     __m256i row_offset = _mm256_mullo_epi32(y0, w);
     const __m256i eight = _mm256_set1_epi32(8), one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
     __m256i bad = _mm256_cmpgt_epi32(rows, eight);
+    __m256i drawn_rows = zero, row_bit = one;
     const unsigned wanted = lanes & ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(bad)));
     for (int r = 0; r < 8; ++r) {
         const __m256i row = _mm256_set1_epi32(r);
@@ -333,6 +336,9 @@ __attribute__((target("avx2"))) FP_INLINE unsigned set_up_rows8(
             _mm256_cmpgt_epi32(
                 _mm256_srli_epi32(_mm256_or_si256(_mm256_abs_epi32(dk), _mm256_abs_epi32(di)), 24), zero));
         bad = _mm256_or_si256(bad, _mm256_and_si256(valid, unfit));
+        drawn_rows = _mm256_or_si256(
+            drawn_rows, _mm256_and_si256(_mm256_and_si256(valid, _mm256_cmpgt_epi32(count, zero)), row_bit));
+        row_bit = _mm256_add_epi32(row_bit, row_bit);
         const __m256i n = _mm256_max_epi32(_mm256_sub_epi32(right_column, left_column), one);
         const __m256i at = _mm256_min_epi32(first, last_start);
         const __m256i key_step = divide8_small(dk, n);
@@ -356,9 +362,23 @@ __attribute__((target("avx2"))) FP_INLINE unsigned set_up_rows8(
         kr = _mm256_add_epi32(kr, blend_lanes(right.key_step, kr_turned, turned));
         ir = _mm256_add_epi32(ir, blend_lanes(right.intensity_step, ir_turned, turned));
     }
-    start = {rows};
+    start = {rows, drawn_rows};
     return wanted & ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(bad)));
 }
+
+// For each set of rows (bit r for row r), 8 r of each row in order, one per
+// byte: the lane-0 numbers of their spans in SpanRows.
+constexpr std::array<uint64_t, 256> make_row_numbers() {
+    std::array<uint64_t, 256> numbers{};
+    for (uint32_t rows = 0; rows < 256; ++rows) {
+        uint32_t k = 0;
+        for (uint32_t r = 0; r < 8; ++r)
+            if (rows & (1u << r)) numbers[rows] |= static_cast<uint64_t>(8 * r) << (8 * k++);
+    }
+    return numbers;
+}
+
+constexpr std::array<uint64_t, 256> row_numbers = make_row_numbers();
 
 // The pixel stage of draw_short_span on one row of set_up_rows8: row r of
 // lane j, at span = 8 r + j of its arrays.
@@ -501,14 +521,20 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
         // their rows, face by face in list order, go into one list and one
         // loop, whose end the branch predictor misses once for the eight
         // faces instead of once per face (a face has two or three rows, in
-        // no pattern). Each lane appends the numbers of all eight of its
-        // rows with one store and moves the list's end by its row count.
+        // no pattern). Only rows whose span is not empty go in (a fifth are
+        // empty: sliver ends, triangles that cover no pixel centre). Each
+        // lane appends the numbers of its drawn rows with one store, from a
+        // table indexed by their bits, and moves the list's end by their
+        // count.
+        alignas(32) uint32_t drawn_rows[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(drawn_rows), row_start.drawn_rows);
         alignas(8) uint8_t spans[8 * 8];
         size_t n = 0;
         for (int j = 0; j < 8; ++j) {
-            const uint64_t numbers = 0x3830282018100800u + 0x0101010101010101u * static_cast<uint64_t>(j);
+            const uint32_t rows = drawn_rows[j] & (0u - ((live >> j) & 1u));
+            const uint64_t numbers = row_numbers[rows] + 0x0101010101010101u * static_cast<uint64_t>(j);
             std::memcpy(spans + n, &numbers, sizeof numbers);  // n is at most 7 x 8 here
-            n += static_cast<size_t>(row_count[j]) & (0u - ((live >> j) & 1u));
+            n += static_cast<size_t>(__builtin_popcount(rows));
         }
         for (size_t k = 0; k < n; ++k) {
             const uint32_t span = spans[k];
