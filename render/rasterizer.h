@@ -8,10 +8,10 @@
 //   read once at entry. Nothing is kept between calls.
 // - Only clockwise triangles (rows growing downward) with area are drawn. A
 //   pixel changes, together with its depth entry, only where its key is
-//   greater (unsigned) than the entry. The eight-face path reads and writes
-//   back whole runs of eight pixels and entries of a row for small
-//   triangles, storing the unchanged values again: the buffers must not be
-//   written by anyone else during the call.
+//   greater (unsigned) than the entry. The AVX2 paths read and write back
+//   whole runs of eight pixels and entries of a row (small triangles, the
+//   ends of long spans), storing the unchanged values again: the buffers
+//   must not be written by anyone else during the call.
 // - Every write lies at 0 <= column < width and 0 <= row < height, whatever
 //   the corners hold; a width or height of 0 or less draws nothing.
 // - All arithmetic is 32-bit and wraps, divisions truncate toward zero,

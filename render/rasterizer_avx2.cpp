@@ -19,12 +19,15 @@
 
 namespace raster {
 
-// Eight pixels per step, the last few one by one. The unsigned depth test is
-// a signed compare after flipping the top bits. Only whole groups of eight
-// that all pass are stored as vectors; otherwise the passing lanes are stored
-// one by one (masked vector stores are slow on some processors), so a
-// long span never reads the frame and touches nothing outside itself.
-// Returns how many columns it filled (a multiple of eight).
+// Eight pixels per step. The unsigned depth test is a signed compare after
+// flipping the top bits. Whole groups of eight that all pass are stored as
+// vectors; otherwise the passing lanes are stored one by one (masked vector
+// stores are slow on some processors). The last few columns (the span need
+// not be a multiple of eight) are the top lanes of the span's last eight
+// columns, read, blended and written back whole, instead of a pixel loop
+// whose unpredictable length mispredicts on nearly every row of a large
+// triangle. It touches nothing outside the span. For a span of eight
+// columns or more; returns how many it filled (all).
 __attribute__((target("avx2"))) int32_t fill_span_avx2(const Span& s, const Colour& c) {
     uint32_t* const pixels = s.pixels;
     uint32_t* const depth = s.depth;
@@ -71,10 +74,34 @@ __attribute__((target("avx2"))) int32_t fill_span_avx2(const Span& s, const Colo
         key = _mm256_add_epi32(key, key_step8);
         intensity = _mm256_add_epi32(intensity, intensity_step8);
     }
+    if (x < count) {
+        const int32_t at = count - 8;
+        const uint32_t from_start = static_cast<uint32_t>(at);
+        const __m256i tail_key =
+            _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(s.key + s.key_step * from_start)),
+                             _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(s.key_step))));
+        const __m256i tail_intensity = _mm256_add_epi32(
+            _mm256_set1_epi32(static_cast<int32_t>(s.intensity + s.intensity_step * from_start)),
+            _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(s.intensity_step))));
+        __m256i* const depth_at = reinterpret_cast<__m256i*>(depth + at);
+        __m256i* const pixel_at = reinterpret_cast<__m256i*>(pixels + at);
+        const __m256i old_depth = _mm256_loadu_si256(depth_at);
+        const __m256i old_pixels = _mm256_loadu_si256(pixel_at);
+        const __m256i drawn = _mm256_and_si256(
+            _mm256_cmpgt_epi32(lanes, _mm256_set1_epi32(x - at - 1)),
+            _mm256_cmpgt_epi32(_mm256_xor_si256(tail_key, flip), _mm256_xor_si256(old_depth, flip)));
+        const __m256i r = _mm256_srli_epi32(_mm256_mullo_epi32(tail_intensity, red), 24);
+        const __m256i g = _mm256_srli_epi32(_mm256_mullo_epi32(tail_intensity, green), 24);
+        const __m256i b = _mm256_srli_epi32(_mm256_mullo_epi32(tail_intensity, blue), 24);
+        const __m256i colour =
+            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
+        _mm256_storeu_si256(depth_at, _mm256_blendv_epi8(old_depth, tail_key, drawn));
+        _mm256_storeu_si256(pixel_at, _mm256_blendv_epi8(old_pixels, colour, drawn));
+    }
     // Clean upper halves before the caller's SSE code runs again: the
     // compiler does not add this for a function with its own target.
     _mm256_zeroupper();
-    return x;
+    return count;
 }
 
 namespace {

@@ -93,7 +93,8 @@ FP_INLINE void fill_span_scalar(const Span& s, const Colour& c) {
 }
 
 #ifdef FP_HAVE_AVX2_PATH
-// Eight columns a step; returns how many it filled (a multiple of eight).
+// Eight columns a step, for a count of eight or more; returns how many it
+// filled (all of them).
 int32_t fill_span_avx2(const Span& s, const Colour& c);
 #endif
 
