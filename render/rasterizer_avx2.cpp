@@ -1,11 +1,12 @@
 // The fast rasterizer's AVX2 half: spans of eight columns and more filled
-// eight at a time, and a face list set up eight faces at a time with the
-// same selections and formulas as raster::set_up, lane by lane (the corners
-// read with loads and transposes, not gathers). Small triangles inside the
-// frame's rows have their walk start and every row's span set up for all
-// eight faces at once, then are drawn in list order with an eight-column
-// pixel stage that has no branch on the data. Reached only where
-// avx2_enabled() says so.
+// eight at a time (the last few columns as one masked group), and a face
+// list set up eight faces at a time with the same selections and formulas
+// as raster::set_up, lane by lane (the corners read with loads and
+// transposes, not gathers). Small triangles inside the frame's rows have
+// their walk start and every row's span set up for all eight faces at once;
+// the rows that draw something go, in list order, into one list drawn by an
+// eight-column pixel stage that has no branch on the data. Reached only
+// where avx2_enabled() says so.
 #include "render/rasterizer_parts.h"
 
 #ifdef FP_HAVE_AVX2_PATH
