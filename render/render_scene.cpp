@@ -130,15 +130,6 @@ void transform_mesh(const Scene& scene, const ViewMatrix& view, const Projection
                        bounds);
 }
 
-// The faces that can draw: clockwise (the rasterizer's own facing test, so
-// it passes again there), not wholly past one side of the viewport, and not
-// a pointed top one row high (a corner alone on the upper row, the other two
-// one row below it): the rasterizer's walk starts at such a top corner with
-// both edges at one column and draws nothing on that row, its only one; a
-// mesh seen from afar has many (a twelfth of the banana's faces). The list is
-// built without branches, so the unpredictable facing test costs no
-// mispredictions; the faces keep their array order.
-// Faces from..face_count - 1, appended at list + count; returns the new count.
 // Rows y..y + 1 with one corner on row y. With the rows one apart, the sum
 // of the three rows tells how many lie on the upper one (wrapping alike).
 bool one_row_pointed(int32_t ay, int32_t by, int32_t cy) {
@@ -148,6 +139,16 @@ bool one_row_pointed(int32_t ay, int32_t by, int32_t cy) {
     return (bottom - top == 1) & (sum == 3 * top + 2);
 }
 
+// The faces that can draw: clockwise (the rasterizer's own facing test, so
+// it passes again there), not wholly past one side of the viewport, and not
+// a pointed top one row high (a corner alone on the upper row, the other two
+// one row below it): the rasterizer's walk starts at such a top corner with
+// both edges at one column and draws nothing on that row, its only one; a
+// mesh seen from afar has many (a twelfth of the banana's faces that pass
+// the other tests). The list is built without branches, so the
+// unpredictable facing test costs no mispredictions; the faces keep their
+// array order.
+// Faces from..face_count - 1, appended at list + count; returns the new count.
 size_t drawable_faces(const Mesh& mesh, const ScreenXY* projected, int32_t width, int32_t height,
                       uint32_t* list, uint32_t from, size_t count) {
     for (uint32_t f = from; f < mesh.face_count; ++f) {
