@@ -35,10 +35,18 @@
 void draw_lit_triangle(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex* corners,
                        const Light* light, int32_t width, int32_t height);
 
+// A projected corner with only the fields the rasterizer reads, 16 bytes:
+// eight corners' fields are then eight loads and one transpose.
+struct ProjectedCorner {
+    int32_t x, y;
+    int32_t inv_depth;  // the depth key
+    int32_t intensity;
+};
+
 // The listed faces of a mesh, in list order, each drawn exactly as
-// draw_lit_triangle draws it; corners holds the mesh's corner_count
-// projected corners and every listed face's indices are below corner_count.
-// Where the processor has AVX2, eight faces are set up at once.
-void draw_lit_faces(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex* corners,
+// draw_lit_triangle draws the same corners; corners holds the mesh's
+// corner_count projected corners and every listed face's indices are below
+// corner_count. Where the processor has AVX2, eight faces are set up at once.
+void draw_lit_faces(uint32_t* pixels, uint32_t* depth_buffer, const ProjectedCorner* corners,
                     uint32_t corner_count, const Face* faces, const uint32_t* list, size_t count,
                     const Light& light, int32_t width, int32_t height);

@@ -439,11 +439,10 @@ __attribute__((target("avx2"))) FP_INLINE void draw_row(uint32_t* pixels, uint32
 // divide8_small when every drawn lane allows it); lanes whose divisor is 0
 // give a value the walk never reads.
 __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t* depth_buffer,
-                                                      const ScreenVertex* corners, const Face* faces,
+                                                      const ProjectedCorner* corners, const Face* faces,
                                                       const uint32_t* list, const Colour& colour,
                                                       int32_t width, int32_t height) {
-    // The corners' fields by loads and transposes: a ScreenVertex is five
-    // int32 (x, y, depth, inv_depth, intensity).
+    // The corners' fields by loads and transposes.
     alignas(32) uint32_t index[3][8];
     for (int j = 0; j < 8; ++j) {
         const Face& f = faces[list[j]];
@@ -451,12 +450,13 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
         index[1][j] = f.vertex_b;
         index[2][j] = f.vertex_c;
     }
-    static_assert(sizeof(ScreenVertex) == 5 * sizeof(int32_t), "five packed int32 fields");
+    static_assert(sizeof(ProjectedCorner) == 4 * sizeof(int32_t), "four packed int32 fields");
     const int32_t* const base = &corners[0].x;
     Corners8 v[3];
     for (int c = 0; c < 3; ++c) {
-        load_pairs8(base, 5, index[c], v[c].x, v[c].y);                // x and y
-        load_pairs8(base + 3, 5, index[c], v[c].key, v[c].intensity);  // inv_depth and intensity
+        __m256i field[4];  // x, y, inv_depth, intensity
+        load_quads8(base, index[c], field);
+        v[c] = {field[0], field[1], field[2], field[3]};
     }
     const __m256i zero = _mm256_setzero_si256();
     const __m256i facing = _mm256_sub_epi32(

@@ -24,7 +24,7 @@ namespace {
 
 // Per thread, so that tools or tests rendering on several threads do not
 // share it; it only grows.
-thread_local std::vector<ScreenVertex> projected_corners;
+thread_local std::vector<ProjectedCorner> projected_corners;
 thread_local std::vector<ScreenXY> projected_xy;
 thread_local std::vector<uint32_t> face_list;
 
@@ -65,21 +65,20 @@ FP_INLINE Transformed transform_vertex(const VertexPass& vp, const Vertex& v) {
 }
 
 // Everything of the transformed and the projected state but inv_depth and
-// the projected x and y. The projected depth comes back from depth << 15,
-// which keeps only the low 17 bits of d; a 0 there divides to 0.
-FP_INLINE int32_t store_integer_part(const Transformed& t, ScreenVertex& sv, ScreenVertex& p) {
+// the projected x and y; returns the projected depth, which comes back from
+// depth << 15, keeping only the low 17 bits of d (a 0 there divides to 0).
+FP_INLINE int32_t store_integer_part(const Transformed& t, ScreenVertex& sv, ProjectedCorner& p) {
     const int32_t depth = wrap::shl(t.d, 15);
     sv.x = t.view_x;
     sv.y = t.view_y;
     sv.depth = depth;
     sv.intensity = t.intensity;
-    p.depth = depth >> 15;
     p.intensity = t.intensity;
-    return p.depth;
+    return depth >> 15;
 }
 
 FP_INLINE void store_quotients(const Projection& proj, int32_t inv_depth, int32_t qx, int32_t qy,
-                               ScreenVertex& sv, ScreenVertex& p) {
+                               ScreenVertex& sv, ProjectedCorner& p) {
     sv.inv_depth = inv_depth;
     p.inv_depth = inv_depth;
     p.x = wrap::add(qx >> 8, proj.centre_x);
@@ -87,7 +86,7 @@ FP_INLINE void store_quotients(const Projection& proj, int32_t inv_depth, int32_
 }
 
 FP_INLINE void transform_vertices(const VertexPass& vp, const Vertex* vertices, ScreenVertex* screen,
-                                  ScreenVertex* projected, ScreenXY* xy, uint32_t from, uint32_t to,
+                                  ProjectedCorner* projected, ScreenXY* xy, uint32_t from, uint32_t to,
                                   CornerBounds& bounds) {
     for (uint32_t i = from; i < to; ++i) {
         const Transformed t = transform_vertex(vp, vertices[i]);
@@ -104,7 +103,7 @@ FP_INLINE void transform_vertices(const VertexPass& vp, const Vertex* vertices, 
 }
 
 void transform_mesh(const Scene& scene, const ViewMatrix& view, const Projection& proj, Mesh& mesh,
-                    ScreenVertex* projected, ScreenXY* xy, CornerBounds& bounds) {
+                    ProjectedCorner* projected, ScreenXY* xy, CornerBounds& bounds) {
     const Camera& camera = scene.cameras[0];
     const Light& light = *scene.light;
     VertexPass vp;
@@ -178,7 +177,7 @@ size_t list_drawable_faces(const Mesh& mesh, const ScreenXY* xy, int32_t width, 
     return drawable_faces(mesh, xy, width, height, list, from, count);
 }
 
-void draw_mesh(const Scene& scene, const Mesh& mesh, const ScreenVertex* projected, const ScreenXY* xy,
+void draw_mesh(const Scene& scene, const Mesh& mesh, const ProjectedCorner* projected, const ScreenXY* xy,
                uint32_t* face_list, uint32_t* pixels, uint32_t* depth_buffer) {
     const int32_t width = scene.width;
     const int32_t height = scene.height;
@@ -220,7 +219,7 @@ void render_scene(Scene& scene, uint32_t* pixels, uint32_t* depth_buffer, FrameB
     if (projected_corners.size() < total) projected_corners.resize(total);
     if (projected_xy.size() < total) projected_xy.resize(total);
     if (face_list.size() < most_faces) face_list.resize(most_faces);
-    ScreenVertex* const projected = projected_corners.data();
+    ProjectedCorner* const projected = projected_corners.data();
 
     const ViewMatrix view = view_matrix(scene.cameras[0]);
     const Projection proj{scene.centre_x, scene.centre_y, scene.y_scale};

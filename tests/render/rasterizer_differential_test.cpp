@@ -17,6 +17,13 @@ struct Size {
 };
 const Size sizes[] = {{320, 200}, {37, 23}, {1, 1}, {9, 300}};
 
+// The corners as the face-list entry takes them.
+std::vector<ProjectedCorner> projected(const std::vector<ScreenVertex>& corners) {
+    std::vector<ProjectedCorner> out;
+    for (const ScreenVertex& c : corners) out.push_back({c.x, c.y, c.inv_depth, c.intensity});
+    return out;
+}
+
 TEST(RasterizerDifferential, FastFormsMatchThePlainOne) {
     TriangleSource source(12345);
     for (const Size& size : sizes) {
@@ -91,7 +98,7 @@ TEST(RasterizerDifferential, FaceListsMatchThePlainForm) {
                                                 size.height);
                 }
                 use_avx2_paths(avx2);
-                draw_lit_faces(listed.pixels(), listed.depth(), corners.data(),
+                draw_lit_faces(listed.pixels(), listed.depth(), projected(corners).data(),
                                static_cast<uint32_t>(corners.size()), faces.data(), list.data(), list.size(),
                                light, size.width, size.height);
                 use_avx2_paths(true);
@@ -150,8 +157,9 @@ TEST(RasterizerDifferential, PointedTopsAtTheFrameEdges) {
         for (const Face& f : faces) {
             draw_lit_triangle(single.pixels(), single.depth(), &corners[f.vertex_a], &light, width, height);
         }
-        draw_lit_faces(listed.pixels(), listed.depth(), corners.data(), static_cast<uint32_t>(corners.size()),
-                       faces.data(), list.data(), list.size(), light, width, height);
+        draw_lit_faces(listed.pixels(), listed.depth(), projected(corners).data(),
+                       static_cast<uint32_t>(corners.size()), faces.data(), list.data(), list.size(), light,
+                       width, height);
         for (const TestFrame* fast : {&single, &listed}) {
             EXPECT_EQ(fast->pixel_store, plain.pixel_store) << avx2;
             EXPECT_EQ(fast->depth_store, plain.depth_store) << avx2;
