@@ -1,6 +1,8 @@
 // The XOR background pattern, drawn into the locked frame.
 #include "frame/background.h"
 
+#include <cstring>
+
 #include "frame/frame_size.h"
 #include "render/cpu.h"
 #include "render/wrap.h"
@@ -16,23 +18,23 @@ constexpr uint32_t grey(uint32_t v) { return background_level(v) * 0x010101u; }
 
 // Only the low four bits of x + a and y + b matter, so the sums are taken in
 // uint32_t (same low bits as the wrapped signed sums), and the grey is chosen
-// without branches so the row loop vectorises. Rows 16 apart are the same,
-// so the 16 different rows are made once and copied down the frame.
+// without branches so the row loop vectorises. Rows 16 apart are the same:
+// the first 16 frame rows are made, then the frame so far is copied below
+// itself, doubling each time (four large copies, which the C library does
+// with its fast string moves, instead of a copy per row or a copy loop).
 FP_INLINE void fill_background(uint32_t* frame, uint32_t a, uint32_t b) {
-    uint32_t rows[16][frame_width];
-    for (uint32_t r = 0; r < 16; ++r) {
+    constexpr int32_t block_rows = 16;
+    for (uint32_t r = 0; r < block_rows; ++r) {
+        const uint32_t pattern_row = (r + b) & 15u;
+        uint32_t* row = frame + r * frame_width;
         for (uint32_t x = 0; x < frame_width; ++x) {
-            const uint32_t v = ((x + a) ^ r) & 15u;
-            rows[r][x] = (v >= 8 ? 0xffffffu : 0u) | (v == 7 ? 0x070707u : 0u);
+            const uint32_t v = ((x + a) ^ pattern_row) & 15u;
+            row[x] = (v >= 8 ? 0xffffffu : 0u) | (v == 7 ? 0x070707u : 0u);
         }
     }
-    // A plain copy loop, vectorised in place (a memcpy call per row costs as
-    // much as the copy).
-    for (int32_t y = 0; y < frame_height; ++y) {
-        const uint32_t* from = rows[(static_cast<uint32_t>(y) + b) & 15u];
-        uint32_t* to = frame + y * frame_width;
-        for (int32_t x = 0; x < frame_width; x += 8)
-            for (int32_t k = 0; k < 8; ++k) to[x + k] = from[x + k];
+    for (int32_t done = block_rows; done < frame_height; done *= 2) {
+        const int32_t rows = frame_height - done < done ? frame_height - done : done;
+        std::memcpy(frame + done * frame_width, frame, sizeof(uint32_t) * frame_width * rows);
     }
 }
 

@@ -23,7 +23,7 @@ void draw_lit_triangle(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVer
     walk(st, pixels, depth_buffer, width, height, Colour{light->red, light->green, light->blue});
 }
 
-void draw_lit_faces(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex* corners,
+void draw_lit_faces(uint32_t* pixels, uint32_t* depth_buffer, const ProjectedCorner* corners,
                     uint32_t corner_count, const Face* faces, const uint32_t* list, size_t count,
                     const Light& light, int32_t width, int32_t height) {
     if (width <= 0) return;

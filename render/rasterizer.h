@@ -8,10 +8,10 @@
 //   read once at entry. Nothing is kept between calls.
 // - Only clockwise triangles (rows growing downward) with area are drawn. A
 //   pixel changes, together with its depth entry, only where its key is
-//   greater (unsigned) than the entry. The eight-face path reads and writes
-//   back whole runs of eight pixels and entries of a row for small
-//   triangles, storing the unchanged values again: the buffers must not be
-//   written by anyone else during the call.
+//   greater (unsigned) than the entry. The AVX2 paths read and write back
+//   whole runs of eight pixels and entries of a row (small triangles, the
+//   ends of long spans), storing the unchanged values again: the buffers
+//   must not be written by anyone else during the call.
 // - Every write lies at 0 <= column < width and 0 <= row < height, whatever
 //   the corners hold; a width or height of 0 or less draws nothing.
 // - All arithmetic is 32-bit and wraps, divisions truncate toward zero,
@@ -35,10 +35,18 @@
 void draw_lit_triangle(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex* corners,
                        const Light* light, int32_t width, int32_t height);
 
+// A projected corner with only the fields the rasterizer reads, 16 bytes:
+// eight corners' fields are then eight loads and one transpose.
+struct ProjectedCorner {
+    int32_t x, y;
+    int32_t inv_depth;  // the depth key
+    int32_t intensity;
+};
+
 // The listed faces of a mesh, in list order, each drawn exactly as
-// draw_lit_triangle draws it; corners holds the mesh's corner_count
-// projected corners and every listed face's indices are below corner_count.
-// Where the processor has AVX2, eight faces are set up at once.
-void draw_lit_faces(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex* corners,
+// draw_lit_triangle draws the same corners; corners holds the mesh's
+// corner_count projected corners and every listed face's indices are below
+// corner_count. Where the processor has AVX2, eight faces are set up at once.
+void draw_lit_faces(uint32_t* pixels, uint32_t* depth_buffer, const ProjectedCorner* corners,
                     uint32_t corner_count, const Face* faces, const uint32_t* list, size_t count,
                     const Light& light, int32_t width, int32_t height);

@@ -1,11 +1,12 @@
 // The fast rasterizer's AVX2 half: spans of eight columns and more filled
-// eight at a time, and a face list set up eight faces at a time with the
-// same selections and formulas as raster::set_up, lane by lane (the corners
-// read with loads and transposes, not gathers). Small triangles inside the
-// frame's rows have their walk start and every row's span set up for all
-// eight faces at once, then are drawn in list order with an eight-column
-// pixel stage that has no branch on the data. Reached only where
-// avx2_enabled() says so.
+// eight at a time (the last few columns as one masked group), and a face
+// list set up eight faces at a time with the same selections and formulas
+// as raster::set_up, lane by lane (the corners read with loads and
+// transposes, not gathers). Small triangles inside the frame's rows have
+// their walk start and every row's span set up for all eight faces at once;
+// the rows that draw something go, in list order, into one list drawn by an
+// eight-column pixel stage that has no branch on the data. Reached only
+// where avx2_enabled() says so.
 #include "render/rasterizer_parts.h"
 
 #ifdef FP_HAVE_AVX2_PATH
@@ -14,14 +15,20 @@
 #include "render/avx2_pairs.h"
 #include "render/divide_avx2.h"
 
+#include <array>
+#include <cstring>
+
 namespace raster {
 
-// Eight pixels per step, the last few one by one. The unsigned depth test is
-// a signed compare after flipping the top bits. Only whole groups of eight
-// that all pass are stored as vectors; otherwise the passing lanes are stored
-// one by one (masked vector stores are slow on some processors), so a
-// long span never reads the frame and touches nothing outside itself.
-// Returns how many columns it filled (a multiple of eight).
+// Eight pixels per step. The unsigned depth test is a signed compare after
+// flipping the top bits. Whole groups of eight that all pass are stored as
+// vectors; otherwise the passing lanes are stored one by one (masked vector
+// stores are slow on some processors). The last few columns (the span need
+// not be a multiple of eight) are the top lanes of the span's last eight
+// columns, read, blended and written back whole, instead of a pixel loop
+// whose unpredictable length mispredicts on nearly every row of a large
+// triangle. It touches nothing outside the span. For a span of eight
+// columns or more; returns how many it filled (all).
 __attribute__((target("avx2"))) int32_t fill_span_avx2(const Span& s, const Colour& c) {
     uint32_t* const pixels = s.pixels;
     uint32_t* const depth = s.depth;
@@ -68,13 +75,44 @@ __attribute__((target("avx2"))) int32_t fill_span_avx2(const Span& s, const Colo
         key = _mm256_add_epi32(key, key_step8);
         intensity = _mm256_add_epi32(intensity, intensity_step8);
     }
+    if (x < count) {
+        const int32_t at = count - 8;
+        const uint32_t from_start = static_cast<uint32_t>(at);
+        const __m256i tail_key =
+            _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(s.key + s.key_step * from_start)),
+                             _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(s.key_step))));
+        const __m256i tail_intensity = _mm256_add_epi32(
+            _mm256_set1_epi32(static_cast<int32_t>(s.intensity + s.intensity_step * from_start)),
+            _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(s.intensity_step))));
+        __m256i* const depth_at = reinterpret_cast<__m256i*>(depth + at);
+        __m256i* const pixel_at = reinterpret_cast<__m256i*>(pixels + at);
+        const __m256i old_depth = _mm256_loadu_si256(depth_at);
+        const __m256i old_pixels = _mm256_loadu_si256(pixel_at);
+        const __m256i drawn = _mm256_and_si256(
+            _mm256_cmpgt_epi32(lanes, _mm256_set1_epi32(x - at - 1)),
+            _mm256_cmpgt_epi32(_mm256_xor_si256(tail_key, flip), _mm256_xor_si256(old_depth, flip)));
+        const __m256i r = _mm256_srli_epi32(_mm256_mullo_epi32(tail_intensity, red), 24);
+        const __m256i g = _mm256_srli_epi32(_mm256_mullo_epi32(tail_intensity, green), 24);
+        const __m256i b = _mm256_srli_epi32(_mm256_mullo_epi32(tail_intensity, blue), 24);
+        const __m256i colour =
+            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
+        _mm256_storeu_si256(depth_at, _mm256_blendv_epi8(old_depth, tail_key, drawn));
+        _mm256_storeu_si256(pixel_at, _mm256_blendv_epi8(old_pixels, colour, drawn));
+    }
     // Clean upper halves before the caller's SSE code runs again: the
     // compiler does not add this for a function with its own target.
     _mm256_zeroupper();
-    return x;
+    return count;
 }
 
 namespace {
+
+// Lanes of when_true where mask (whole lanes of ones or zeros) is set.
+__attribute__((target("avx2"))) FP_INLINE __m256i blend_lanes(__m256i when_false, __m256i when_true,
+                                                              __m256i mask) {
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(when_false),
+                                                _mm256_castsi256_ps(when_true), _mm256_castsi256_ps(mask)));
+}
 
 struct Corners8 {
     __m256i x, y, key, intensity;
@@ -82,10 +120,9 @@ struct Corners8 {
 
 __attribute__((target("avx2"))) inline Corners8 select8(const Corners8& when_false, const Corners8& when_true,
                                                         __m256i mask) {
-    return {_mm256_blendv_epi8(when_false.x, when_true.x, mask),
-            _mm256_blendv_epi8(when_false.y, when_true.y, mask),
-            _mm256_blendv_epi8(when_false.key, when_true.key, mask),
-            _mm256_blendv_epi8(when_false.intensity, when_true.intensity, mask)};
+    return {blend_lanes(when_false.x, when_true.x, mask), blend_lanes(when_false.y, when_true.y, mask),
+            blend_lanes(when_false.key, when_true.key, mask),
+            blend_lanes(when_false.intensity, when_true.intensity, mask)};
 }
 
 struct Edge8 {
@@ -108,17 +145,12 @@ __attribute__((target("avx2"))) inline EdgeSpan8 edge_span8(const Corners8& from
             rows};
 }
 
-// All lanes of v in mask lie in -2^24 + 1 .. 2^24 - 1: 0 or all ones.
-__attribute__((target("avx2"))) inline __m256i below_2_24(__m256i v, __m256i mask) {
-    const __m256i limit = _mm256_set1_epi32(1 << 24);
-    const __m256i inside = _mm256_and_si256(
-        _mm256_cmpgt_epi32(limit, v), _mm256_cmpgt_epi32(v, _mm256_sub_epi32(_mm256_setzero_si256(), limit)));
-    return _mm256_or_si256(inside, _mm256_andnot_si256(mask, _mm256_set1_epi32(-1)));
-}
-
-__attribute__((target("avx2"))) inline __m256i fits_in_float(const EdgeSpan8& e, __m256i mask) {
-    return _mm256_and_si256(_mm256_and_si256(below_2_24(e.dx, mask), below_2_24(e.dkey, mask)),
-                            _mm256_and_si256(below_2_24(e.dintensity, mask), below_2_24(e.rows, mask)));
+// A value lies in -2^24 + 1 .. 2^24 - 1 when its magnitude (INT32_MIN's
+// is 2^31 read unsigned) has no bit at 2^24 or above; or-ing magnitudes
+// tests many values at once.
+__attribute__((target("avx2"))) inline __m256i magnitudes(const EdgeSpan8& e) {
+    return _mm256_or_si256(_mm256_or_si256(_mm256_abs_epi32(e.dx), _mm256_abs_epi32(e.dkey)),
+                           _mm256_or_si256(_mm256_abs_epi32(e.dintensity), _mm256_abs_epi32(e.rows)));
 }
 
 __attribute__((target("avx2"))) inline Edge8 edge8(const EdgeSpan8& e, bool small) {
@@ -159,6 +191,18 @@ inline Edge lane_of(const EdgeLanes& e, int j) {
 struct Colour8 {
     __m256i red, green, blue;
 };
+
+// shade on eight lanes: each channel's byte is the top byte of its product,
+// moved into place by shifts and put together by two blends (two
+// instructions fewer than shifting each byte home and or-ing them).
+__attribute__((target("avx2"))) FP_INLINE __m256i shade8(__m256i intensity, const Colour8& c8) {
+    const __m256i red = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.red), 8);       // in byte 2
+    const __m256i green = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.green), 16);  // in byte 1
+    const __m256i blue = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.blue), 24);    // alone
+    const __m256i byte1 = _mm256_set1_epi32(0x0000ff00);
+    const __m256i low = _mm256_blendv_epi8(blue, green, byte1);
+    return _mm256_blend_epi16(low, red, 0xaa);  // the high half of each lane from red
+}
 
 // One row of a small triangle: the same span as draw_span, its pixel stage
 // on eight columns at once without a branch on the data. The depth entries
@@ -203,13 +247,8 @@ __attribute__((target("avx2"))) FP_INLINE void draw_short_span(uint32_t* pixel_r
     const __m256i drawn =
         _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(count), lanes),
                          _mm256_cmpgt_epi32(_mm256_xor_si256(key, flip), _mm256_xor_si256(old_depth, flip)));
-    const __m256i r = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.red), 24);
-    const __m256i g = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.green), 24);
-    const __m256i b = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.blue), 24);
-    const __m256i shaded =
-        _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
-    _mm256_storeu_si256(depth_at, _mm256_blendv_epi8(old_depth, key, drawn));
-    _mm256_storeu_si256(pixel_at, _mm256_blendv_epi8(old_pixels, shaded, drawn));
+    _mm256_storeu_si256(depth_at, blend_lanes(old_depth, key, drawn));
+    _mm256_storeu_si256(pixel_at, blend_lanes(old_pixels, shade8(intensity, c8), drawn));
 }
 
 // walk for a triangle that needs no clipping at the top or bottom (top row
@@ -258,21 +297,23 @@ __attribute__((target("avx2"))) FP_INLINE void walk_unclipped(const Setup& st, u
     }
 }
 
-// Row r of lane j of eight small triangles: the span's first column (moved
-// inside the row when the span is empty), its column count (0 or less:
-// empty), key and intensity at that column, and their per-column steps.
+// Row r of lane j of eight small triangles: where the span's first column
+// (moved inside the row when the span is empty) lies in the frame, its
+// column count (0 or less: empty), key and intensity at that column, and
+// their per-column steps.
 struct SpanRows {
-    alignas(32) int32_t at[8][8], count[8][8];
+    alignas(32) int32_t offset[8][8], count[8][8];
     alignas(32) uint32_t key[8][8], key_step[8][8], intensity[8][8], intensity_step[8][8];
 };
 
 // The per-row span set-up of walk_unclipped and draw_short_span for eight
-// triangles at once, row by row: first row and row count per lane, and the
-// rows' spans in out. Returns those of `lanes` whose rows all fit the
-// eight-column stage: at most eight rows, every span within eight columns
-// that lie in the row, and the step differences exact in single precision.
+// triangles at once, row by row: per lane the row count and a bit for each
+// row whose span is not empty (bit r for row r), and the rows' spans in
+// out. Returns those of `lanes` whose rows all fit the eight-column stage:
+// at most eight rows, every span within eight columns that lie in the row,
+// and the step differences exact in single precision.
 struct RowStart8 {
-    __m256i y, rows;
+    __m256i rows, drawn_rows;
 };
 
 __attribute__((target("avx2"))) FP_INLINE unsigned set_up_rows8(
@@ -289,20 +330,23 @@ __attribute__((target("avx2"))) FP_INLINE unsigned set_up_rows8(
     __m256i kr = _mm256_add_epi32(right.key, _mm256_and_si256(right.key_step, pointed));
     __m256i ir = _mm256_add_epi32(right.intensity, _mm256_and_si256(right.intensity_step, pointed));
     const __m256i y0 = _mm256_sub_epi32(t.y, pointed);
-    const __m256i turn =
-        _mm256_blendv_epi8(b.y, m.y, _mm256_and_si256(pointed, _mm256_cmpgt_epi32(b.y, m.y)));
+    const __m256i turn = blend_lanes(b.y, m.y, _mm256_and_si256(pointed, _mm256_cmpgt_epi32(b.y, m.y)));
     const __m256i rows = _mm256_sub_epi32(b.y, y0);
     // The steps from the turn on: the lower short edge's on the short side,
     // the x steps by comparison.
     const __m256i xl_turned = _mm256_max_epi32(remembered, lower.x_step);
     const __m256i xr_turned = _mm256_min_epi32(remembered, lower.x_step);
-    const __m256i kl_turned = _mm256_blendv_epi8(left.key_step, lower.key_step, short_on_left);
-    const __m256i il_turned = _mm256_blendv_epi8(left.intensity_step, lower.intensity_step, short_on_left);
-    const __m256i kr_turned = _mm256_blendv_epi8(lower.key_step, right.key_step, short_on_left);
-    const __m256i ir_turned = _mm256_blendv_epi8(lower.intensity_step, right.intensity_step, short_on_left);
+    const __m256i kl_turned = blend_lanes(left.key_step, lower.key_step, short_on_left);
+    const __m256i il_turned = blend_lanes(left.intensity_step, lower.intensity_step, short_on_left);
+    const __m256i kr_turned = blend_lanes(lower.key_step, right.key_step, short_on_left);
+    const __m256i ir_turned = blend_lanes(lower.intensity_step, right.intensity_step, short_on_left);
     const __m256i w = _mm256_set1_epi32(width), last_start = _mm256_set1_epi32(width - 8);
+    // Where each lane's row starts in the frame (meaningless in lanes that
+    // do not fit, which never use it).
+    __m256i row_offset = _mm256_mullo_epi32(y0, w);
     const __m256i eight = _mm256_set1_epi32(8), one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
     __m256i bad = _mm256_cmpgt_epi32(rows, eight);
+    __m256i drawn_rows = zero, row_bit = one;
     const unsigned wanted = lanes & ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(bad)));
     for (int r = 0; r < 8; ++r) {
         const __m256i row = _mm256_set1_epi32(r);
@@ -317,14 +361,19 @@ __attribute__((target("avx2"))) FP_INLINE unsigned set_up_rows8(
             _mm256_or_si256(
                 _mm256_cmpgt_epi32(count, eight),
                 _mm256_and_si256(_mm256_cmpgt_epi32(count, zero), _mm256_cmpgt_epi32(first, last_start))),
-            _mm256_xor_si256(_mm256_and_si256(below_2_24(dk, ones), below_2_24(di, ones)), ones));
+            _mm256_cmpgt_epi32(
+                _mm256_srli_epi32(_mm256_or_si256(_mm256_abs_epi32(dk), _mm256_abs_epi32(di)), 24), zero));
         bad = _mm256_or_si256(bad, _mm256_and_si256(valid, unfit));
+        drawn_rows = _mm256_or_si256(
+            drawn_rows, _mm256_and_si256(_mm256_and_si256(valid, _mm256_cmpgt_epi32(count, zero)), row_bit));
+        row_bit = _mm256_add_epi32(row_bit, row_bit);
         const __m256i n = _mm256_max_epi32(_mm256_sub_epi32(right_column, left_column), one);
         const __m256i at = _mm256_min_epi32(first, last_start);
         const __m256i key_step = divide8_small(dk, n);
         const __m256i intensity_step = divide8_small(di, n);
         const __m256i skipped = _mm256_sub_epi32(at, left_column);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(out.at[r]), at);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out.offset[r]), _mm256_add_epi32(row_offset, at));
+        row_offset = _mm256_add_epi32(row_offset, w);
         _mm256_store_si256(reinterpret_cast<__m256i*>(out.count[r]), count);
         _mm256_store_si256(reinterpret_cast<__m256i*>(out.key[r]),
                            _mm256_add_epi32(kl, _mm256_mullo_epi32(key_step, skipped)));
@@ -334,47 +383,54 @@ __attribute__((target("avx2"))) FP_INLINE unsigned set_up_rows8(
         _mm256_store_si256(reinterpret_cast<__m256i*>(out.intensity_step[r]), intensity_step);
         // Advance; from the turn row on with the turned steps.
         const __m256i turned = _mm256_cmpgt_epi32(_mm256_add_epi32(_mm256_add_epi32(y0, row), one), turn);
-        xl = _mm256_add_epi32(xl, _mm256_blendv_epi8(left.x_step, xl_turned, turned));
-        kl = _mm256_add_epi32(kl, _mm256_blendv_epi8(left.key_step, kl_turned, turned));
-        il = _mm256_add_epi32(il, _mm256_blendv_epi8(left.intensity_step, il_turned, turned));
-        xr = _mm256_add_epi32(xr, _mm256_blendv_epi8(right.x_step, xr_turned, turned));
-        kr = _mm256_add_epi32(kr, _mm256_blendv_epi8(right.key_step, kr_turned, turned));
-        ir = _mm256_add_epi32(ir, _mm256_blendv_epi8(right.intensity_step, ir_turned, turned));
+        xl = _mm256_add_epi32(xl, blend_lanes(left.x_step, xl_turned, turned));
+        kl = _mm256_add_epi32(kl, blend_lanes(left.key_step, kl_turned, turned));
+        il = _mm256_add_epi32(il, blend_lanes(left.intensity_step, il_turned, turned));
+        xr = _mm256_add_epi32(xr, blend_lanes(right.x_step, xr_turned, turned));
+        kr = _mm256_add_epi32(kr, blend_lanes(right.key_step, kr_turned, turned));
+        ir = _mm256_add_epi32(ir, blend_lanes(right.intensity_step, ir_turned, turned));
     }
-    start = {y0, rows};
+    start = {rows, drawn_rows};
     return wanted & ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(bad)));
 }
 
-// The pixel stage of draw_short_span on rows first_row.. of one lane of
-// set_up_rows8.
-__attribute__((target("avx2"))) FP_INLINE void draw_rows(uint32_t* pixels, uint32_t* depth_buffer,
-                                                         size_t stride, int32_t first_row, int32_t rows,
-                                                         const SpanRows& s, int j, const Colour8& c8) {
+// For each set of rows (bit r for row r), 8 r of each row in order, one per
+// byte: the lane-0 numbers of their spans in SpanRows.
+constexpr std::array<uint64_t, 256> make_row_numbers() {
+    std::array<uint64_t, 256> numbers{};
+    for (uint32_t rows = 0; rows < 256; ++rows) {
+        uint32_t k = 0;
+        for (uint32_t r = 0; r < 8; ++r)
+            if (rows & (1u << r)) numbers[rows] |= static_cast<uint64_t>(8 * r) << (8 * k++);
+    }
+    return numbers;
+}
+
+constexpr std::array<uint64_t, 256> row_numbers = make_row_numbers();
+
+// The pixel stage of draw_short_span on one row of set_up_rows8: row r of
+// lane j, at span = 8 r + j of its arrays.
+__attribute__((target("avx2"))) FP_INLINE void draw_row(uint32_t* pixels, uint32_t* depth_buffer,
+                                                        const SpanRows& s, uint32_t span, const Colour8& c8) {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i flip = _mm256_set1_epi32(INT32_MIN);
-    for (int32_t r = 0; r < rows; ++r) {
-        const size_t offset = static_cast<size_t>(first_row + r) * stride + static_cast<size_t>(s.at[r][j]);
-        const __m256i key = _mm256_add_epi32(
-            _mm256_set1_epi32(static_cast<int32_t>(s.key[r][j])),
-            _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(s.key_step[r][j]))));
-        const __m256i intensity = _mm256_add_epi32(
-            _mm256_set1_epi32(static_cast<int32_t>(s.intensity[r][j])),
-            _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(s.intensity_step[r][j]))));
-        __m256i* const depth_at = reinterpret_cast<__m256i*>(depth_buffer + offset);
-        __m256i* const pixel_at = reinterpret_cast<__m256i*>(pixels + offset);
-        const __m256i old_depth = _mm256_loadu_si256(depth_at);
-        const __m256i old_pixels = _mm256_loadu_si256(pixel_at);
-        const __m256i drawn = _mm256_and_si256(
-            _mm256_cmpgt_epi32(_mm256_set1_epi32(s.count[r][j]), lanes),
-            _mm256_cmpgt_epi32(_mm256_xor_si256(key, flip), _mm256_xor_si256(old_depth, flip)));
-        const __m256i red = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.red), 24);
-        const __m256i green = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.green), 24);
-        const __m256i blue = _mm256_srli_epi32(_mm256_mullo_epi32(intensity, c8.blue), 24);
-        const __m256i shaded =
-            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(red, 16), _mm256_slli_epi32(green, 8)), blue);
-        _mm256_storeu_si256(depth_at, _mm256_blendv_epi8(old_depth, key, drawn));
-        _mm256_storeu_si256(pixel_at, _mm256_blendv_epi8(old_pixels, shaded, drawn));
-    }
+    const size_t offset = static_cast<uint32_t>((&s.offset[0][0])[span]);
+    const __m256i key = _mm256_add_epi32(
+        _mm256_set1_epi32(static_cast<int32_t>((&s.key[0][0])[span])),
+        _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>((&s.key_step[0][0])[span]))));
+    const __m256i intensity = _mm256_add_epi32(
+        _mm256_set1_epi32(static_cast<int32_t>((&s.intensity[0][0])[span])),
+        _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>((&s.intensity_step[0][0])[span]))));
+    __m256i* const depth_at = reinterpret_cast<__m256i*>(depth_buffer + offset);
+    __m256i* const pixel_at = reinterpret_cast<__m256i*>(pixels + offset);
+    const __m256i old_depth = _mm256_loadu_si256(depth_at);
+    const __m256i old_pixels = _mm256_loadu_si256(pixel_at);
+    const __m256i drawn =
+        _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32((&s.count[0][0])[span]), lanes),
+                         _mm256_cmpgt_epi32(_mm256_xor_si256(key, flip), _mm256_xor_si256(old_depth, flip)));
+    const __m256i shaded = shade8(intensity, c8);
+    _mm256_storeu_si256(depth_at, blend_lanes(old_depth, key, drawn));
+    _mm256_storeu_si256(pixel_at, blend_lanes(old_pixels, shaded, drawn));
 }
 
 }  // namespace
@@ -383,11 +439,10 @@ __attribute__((target("avx2"))) FP_INLINE void draw_rows(uint32_t* pixels, uint3
 // divide8_small when every drawn lane allows it); lanes whose divisor is 0
 // give a value the walk never reads.
 __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t* depth_buffer,
-                                                      const ScreenVertex* corners, const Face* faces,
+                                                      const ProjectedCorner* corners, const Face* faces,
                                                       const uint32_t* list, const Colour& colour,
                                                       int32_t width, int32_t height) {
-    // The corners' fields by loads and transposes: a ScreenVertex is five
-    // int32 (x, y, depth, inv_depth, intensity).
+    // The corners' fields by loads and transposes.
     alignas(32) uint32_t index[3][8];
     for (int j = 0; j < 8; ++j) {
         const Face& f = faces[list[j]];
@@ -395,12 +450,13 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
         index[1][j] = f.vertex_b;
         index[2][j] = f.vertex_c;
     }
-    static_assert(sizeof(ScreenVertex) == 5 * sizeof(int32_t), "five packed int32 fields");
+    static_assert(sizeof(ProjectedCorner) == 4 * sizeof(int32_t), "four packed int32 fields");
     const int32_t* const base = &corners[0].x;
     Corners8 v[3];
     for (int c = 0; c < 3; ++c) {
-        load_pairs8(base, 5, index[c], v[c].x, v[c].y);                // x and y
-        load_pairs8(base + 3, 5, index[c], v[c].key, v[c].intensity);  // inv_depth and intensity
+        __m256i field[4];  // x, y, inv_depth, intensity
+        load_quads8(base, index[c], field);
+        v[c] = {field[0], field[1], field[2], field[3]};
     }
     const __m256i zero = _mm256_setzero_si256();
     const __m256i facing = _mm256_sub_epi32(
@@ -446,31 +502,21 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
     const Corners8 right_from = select8(t, m, _mm256_andnot_si256(middle_first, flat));
     const Corners8 left_to = select8(b, m, short_on_left);
     const Corners8 right_to = select8(b, m, short_on_right);
-    const EdgeSpan8 left_span = edge_span8(left_from, left_to, _mm256_blendv_epi8(htb, htm, short_on_left));
-    const EdgeSpan8 right_span =
-        edge_span8(right_from, right_to, _mm256_blendv_epi8(htb, htm, short_on_right));
+    const EdgeSpan8 left_span = edge_span8(left_from, left_to, blend_lanes(htb, htm, short_on_left));
+    const EdgeSpan8 right_span = edge_span8(right_from, right_to, blend_lanes(htb, htm, short_on_right));
     const EdgeSpan8 lower_span = edge_span8(m, b, hmb);
     // Single-precision divisions when every drawn lane allows them (nearly
     // always for a mesh's small triangles).
-    const __m256i fits = _mm256_and_si256(
-        fits_in_float(left_span, drawn),
-        _mm256_and_si256(fits_in_float(right_span, drawn), fits_in_float(lower_span, drawn)));
-    const bool small = _mm256_movemask_ps(_mm256_castsi256_ps(fits)) == 0xff;
+    const __m256i drawn_magnitudes = _mm256_and_si256(
+        drawn, _mm256_or_si256(magnitudes(left_span),
+                               _mm256_or_si256(magnitudes(right_span), magnitudes(lower_span))));
+    const bool small =
+        _mm256_testz_si256(drawn_magnitudes, _mm256_set1_epi32(static_cast<int32_t>(0xff000000u)));
     const Edge8 left = edge8(left_span, small);
     const Edge8 right = edge8(right_span, small);
     const Edge8 lower = edge8(lower_span, small);
-    const __m256i remembered = _mm256_blendv_epi8(left.x_step, right.x_step, short_on_left);
+    const __m256i remembered = blend_lanes(left.x_step, right.x_step, short_on_left);
 
-    alignas(32) int32_t top_y[8], middle_y[8], bottom_y[8], rows_to_middle[8], remembered_x_step[8];
-    EdgeLanes left_lanes, right_lanes, lower_lanes;
-    _mm256_store_si256(reinterpret_cast<__m256i*>(top_y), t.y);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(middle_y), m.y);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(bottom_y), b.y);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(rows_to_middle), htm);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(remembered_x_step), remembered);
-    store8(left_lanes, left);
-    store8(right_lanes, right);
-    store8(lower_lanes, lower);
     // Small triangles wholly inside the rows of the frame and narrow enough
     // for eight-column spans take the branch-free pixel stage.
     const __m256i min_x = _mm256_min_epi32(t.x, _mm256_min_epi32(m.x, b.x));
@@ -489,18 +535,58 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
                      _mm256_set1_epi32(static_cast<int32_t>(colour.blue))};
     SpanRows span_rows;
     RowStart8 row_start;
-    const unsigned rows_bits = set_up_rows8(left, right, lower, remembered, flat, short_on_left, t, m, b,
-                                            width, small_bits & live, span_rows, row_start);
-    alignas(32) int32_t first_row[8], row_count[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(first_row), row_start.y);
+    // The pixel stage's frame offsets are int32.
+    const bool offsets_fit = static_cast<int64_t>(width) * height <= INT32_MAX;
+    const unsigned rows_bits =
+        set_up_rows8(left, right, lower, remembered, flat, short_on_left, t, m, b, width,
+                     offsets_fit ? small_bits & live : 0u, span_rows, row_start);
+    alignas(32) int32_t row_count[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(row_count), row_start.rows);
     const unsigned flat_bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(flat)));
     const unsigned left_bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(short_on_left)));
+    if (rows_bits == live) {
+        // Nearly always every drawn face of the eight takes the pixel stage:
+        // their rows, face by face in list order, go into one list and one
+        // loop, whose end the branch predictor misses once for the eight
+        // faces instead of once per face (a face has two or three rows, in
+        // no pattern). Only rows whose span is not empty go in (a fifth are
+        // empty: sliver ends, triangles that cover no pixel centre). Each
+        // lane appends the numbers of its drawn rows with one store, from a
+        // table indexed by their bits, and moves the list's end by their
+        // count.
+        alignas(32) uint32_t drawn_rows[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(drawn_rows), row_start.drawn_rows);
+        alignas(8) uint8_t spans[8 * 8];
+        size_t n = 0;
+        for (int j = 0; j < 8; ++j) {
+            const uint32_t rows = drawn_rows[j] & (0u - ((live >> j) & 1u));
+            const uint64_t numbers = row_numbers[rows] + 0x0101010101010101u * static_cast<uint64_t>(j);
+            std::memcpy(spans + n, &numbers, sizeof numbers);  // n is at most 7 x 8 here
+            n += static_cast<size_t>(__builtin_popcount(rows));
+        }
+        for (size_t k = 0; k < n; ++k) {
+            const uint32_t span = spans[k];
+            draw_row(pixels, depth_buffer, span_rows, span, c8);
+        }
+        _mm256_zeroupper();
+        return;
+    }
+    // The rest walk one by one from their set-up's lanes.
+    alignas(32) int32_t top_y[8], middle_y[8], bottom_y[8], rows_to_middle[8], remembered_x_step[8];
+    EdgeLanes left_lanes, right_lanes, lower_lanes;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(top_y), t.y);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(middle_y), m.y);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(bottom_y), b.y);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(rows_to_middle), htm);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(remembered_x_step), remembered);
+    store8(left_lanes, left);
+    store8(right_lanes, right);
+    store8(lower_lanes, lower);
     for (; live != 0; live &= live - 1) {
         const int j = __builtin_ctz(live);
         if ((rows_bits >> j) & 1u) {
-            draw_rows(pixels, depth_buffer, static_cast<size_t>(width), first_row[j], row_count[j], span_rows,
-                      j, c8);
+            for (int32_t r = 0; r < row_count[j]; ++r)
+                draw_row(pixels, depth_buffer, span_rows, static_cast<uint32_t>(8 * r + j), c8);
             continue;
         }
         Setup st;

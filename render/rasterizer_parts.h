@@ -10,6 +10,7 @@
 
 #include "render/cpu.h"
 #include "render/divide.h"
+#include "render/rasterizer.h"
 #include "render/scene.h"
 #include "render/wrap.h"
 
@@ -25,14 +26,17 @@ struct Edge {
 };
 
 // An edge's three per-row steps from P to Q over the rows of `rows`.
-FP_INLINE void set_steps(Edge& e, const ScreenVertex& from, const ScreenVertex& to, const Divisor& rows) {
+// Corner is ScreenVertex or ProjectedCorner: x, y, inv_depth and intensity.
+template <typename Corner>
+FP_INLINE void set_steps(Edge& e, const Corner& from, const Corner& to, const Divisor& rows) {
     // (Q << 16) - (P << 16) is (Q - P) << 16 in wrapping arithmetic.
     e.x_step = divide(wrap::shl(wrap::sub(to.x, from.x), 16), rows);
     e.key_step = divide(wrap::sub(to.inv_depth, from.inv_depth), rows);
     e.intensity_step = divide(wrap::shl(wrap::sub(to.intensity, from.intensity), 16), rows);
 }
 
-FP_INLINE void start_at(Edge& e, const ScreenVertex& corner) {
+template <typename Corner>
+FP_INLINE void start_at(Edge& e, const Corner& corner) {
     e.x = wrap::shl(corner.x, 16);
     e.key = corner.inv_depth;
     e.intensity = wrap::shl(corner.intensity, 16);
@@ -93,7 +97,8 @@ FP_INLINE void fill_span_scalar(const Span& s, const Colour& c) {
 }
 
 #ifdef FP_HAVE_AVX2_PATH
-// Eight columns a step; returns how many it filled (a multiple of eight).
+// Eight columns a step, for a count of eight or more; returns how many it
+// filled (all of them).
 int32_t fill_span_avx2(const Span& s, const Colour& c);
 #endif
 
@@ -159,8 +164,8 @@ struct Setup {
 
 // Facing, ordering, early rejection and edge set-up; false when the
 // triangle draws nothing.
-FP_INLINE bool set_up(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2, int32_t height,
-                      Setup& out) {
+template <typename Corner>
+FP_INLINE bool set_up(const Corner& v0, const Corner& v1, const Corner& v2, int32_t height, Setup& out) {
     // Facing: clockwise on screen (rows grow downward) has c > 0.
     const int32_t c = wrap::sub(wrap::mul(wrap::sub(v1.x, v0.x), wrap::sub(v2.y, v1.y)),
                                 wrap::mul(wrap::sub(v2.x, v1.x), wrap::sub(v1.y, v0.y)));
@@ -169,15 +174,15 @@ FP_INLINE bool set_up(const ScreenVertex& v0, const ScreenVertex& v1, const Scre
     // Order by row; on equal rows the earlier choice stands. Written as
     // selections so that the compiler can avoid branches on them.
     const bool swap01 = v1.y < v0.y;
-    const ScreenVertex* first = swap01 ? &v1 : &v0;
-    const ScreenVertex* other = swap01 ? &v0 : &v1;
+    const Corner* first = swap01 ? &v1 : &v0;
+    const Corner* other = swap01 ? &v0 : &v1;
     const bool v2_on_top = v2.y < first->y;
-    const ScreenVertex* top = v2_on_top ? &v2 : first;
-    const ScreenVertex* rest = v2_on_top ? first : &v2;
+    const Corner* top = v2_on_top ? &v2 : first;
+    const Corner* rest = v2_on_top ? first : &v2;
     const bool rest_higher = rest->y < other->y;
-    const ScreenVertex& t = *top;
-    const ScreenVertex& m = rest_higher ? *rest : *other;
-    const ScreenVertex& b = rest_higher ? *other : *rest;
+    const Corner& t = *top;
+    const Corner& m = rest_higher ? *rest : *other;
+    const Corner& b = rest_higher ? *other : *rest;
 
     if (t.y > height || b.y <= 0 || b.y == t.y) return false;
 
@@ -197,10 +202,10 @@ FP_INLINE bool set_up(const ScreenVertex& v0, const ScreenVertex& v1, const Scre
     const int32_t s = wrap::sub(wrap::mul(wrap::sub(m.x, t.x), hmb), wrap::mul(wrap::sub(b.x, m.x), htm));
     const bool short_on_left = !flat && s < 0;
     const bool short_on_right = !flat && s >= 0;
-    const ScreenVertex& left_from = flat && middle_first ? m : t;
-    const ScreenVertex& right_from = flat && !middle_first ? m : t;
-    const ScreenVertex& left_to = short_on_left ? m : b;
-    const ScreenVertex& right_to = short_on_right ? m : b;
+    const Corner& left_from = flat && middle_first ? m : t;
+    const Corner& right_from = flat && !middle_first ? m : t;
+    const Corner& left_to = short_on_left ? m : b;
+    const Corner& right_to = short_on_right ? m : b;
     out.top_y = t.y;
     out.middle_y = m.y;
     out.bottom_y = b.y;
@@ -291,7 +296,7 @@ FP_INLINE void walk(const Setup& st, uint32_t* pixels, uint32_t* depth_buffer, i
 
 #ifdef FP_HAVE_AVX2_PATH
 // Eight faces of the list, set up at once and walked in list order.
-void draw_eight_faces(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex* corners,
+void draw_eight_faces(uint32_t* pixels, uint32_t* depth_buffer, const ProjectedCorner* corners,
                       const Face* faces, const uint32_t* list, const Colour& colour, int32_t width,
                       int32_t height);
 #endif

@@ -24,7 +24,7 @@ namespace {
 
 // Per thread, so that tools or tests rendering on several threads do not
 // share it; it only grows.
-thread_local std::vector<ScreenVertex> projected_corners;
+thread_local std::vector<ProjectedCorner> projected_corners;
 thread_local std::vector<ScreenXY> projected_xy;
 thread_local std::vector<uint32_t> face_list;
 
@@ -65,21 +65,20 @@ FP_INLINE Transformed transform_vertex(const VertexPass& vp, const Vertex& v) {
 }
 
 // Everything of the transformed and the projected state but inv_depth and
-// the projected x and y. The projected depth comes back from depth << 15,
-// which keeps only the low 17 bits of d; a 0 there divides to 0.
-FP_INLINE int32_t store_integer_part(const Transformed& t, ScreenVertex& sv, ScreenVertex& p) {
+// the projected x and y; returns the projected depth, which comes back from
+// depth << 15, keeping only the low 17 bits of d (a 0 there divides to 0).
+FP_INLINE int32_t store_integer_part(const Transformed& t, ScreenVertex& sv, ProjectedCorner& p) {
     const int32_t depth = wrap::shl(t.d, 15);
     sv.x = t.view_x;
     sv.y = t.view_y;
     sv.depth = depth;
     sv.intensity = t.intensity;
-    p.depth = depth >> 15;
     p.intensity = t.intensity;
-    return p.depth;
+    return depth >> 15;
 }
 
 FP_INLINE void store_quotients(const Projection& proj, int32_t inv_depth, int32_t qx, int32_t qy,
-                               ScreenVertex& sv, ScreenVertex& p) {
+                               ScreenVertex& sv, ProjectedCorner& p) {
     sv.inv_depth = inv_depth;
     p.inv_depth = inv_depth;
     p.x = wrap::add(qx >> 8, proj.centre_x);
@@ -87,7 +86,7 @@ FP_INLINE void store_quotients(const Projection& proj, int32_t inv_depth, int32_
 }
 
 FP_INLINE void transform_vertices(const VertexPass& vp, const Vertex* vertices, ScreenVertex* screen,
-                                  ScreenVertex* projected, ScreenXY* xy, uint32_t from, uint32_t to,
+                                  ProjectedCorner* projected, ScreenXY* xy, uint32_t from, uint32_t to,
                                   CornerBounds& bounds) {
     for (uint32_t i = from; i < to; ++i) {
         const Transformed t = transform_vertex(vp, vertices[i]);
@@ -104,7 +103,7 @@ FP_INLINE void transform_vertices(const VertexPass& vp, const Vertex* vertices, 
 }
 
 void transform_mesh(const Scene& scene, const ViewMatrix& view, const Projection& proj, Mesh& mesh,
-                    ScreenVertex* projected, ScreenXY* xy, CornerBounds& bounds) {
+                    ProjectedCorner* projected, ScreenXY* xy, CornerBounds& bounds) {
     const Camera& camera = scene.cameras[0];
     const Light& light = *scene.light;
     VertexPass vp;
@@ -130,10 +129,24 @@ void transform_mesh(const Scene& scene, const ViewMatrix& view, const Projection
                        bounds);
 }
 
+// Rows y..y + 1 with one corner on row y. With the rows one apart, the sum
+// of the three rows tells how many lie on the upper one (wrapping alike).
+bool one_row_pointed(int32_t ay, int32_t by, int32_t cy) {
+    const uint32_t top = static_cast<uint32_t>(std::min({ay, by, cy}));
+    const uint32_t bottom = static_cast<uint32_t>(std::max({ay, by, cy}));
+    const uint32_t sum = static_cast<uint32_t>(ay) + static_cast<uint32_t>(by) + static_cast<uint32_t>(cy);
+    return (bottom - top == 1) & (sum == 3 * top + 2);
+}
+
 // The faces that can draw: clockwise (the rasterizer's own facing test, so
-// it passes again there) and not wholly past one side of the viewport. The
-// list is built without branches, so the unpredictable facing test costs no
-// mispredictions; the faces keep their array order.
+// it passes again there), not wholly past one side of the viewport, and not
+// a pointed top one row high (a corner alone on the upper row, the other two
+// one row below it): the rasterizer's walk starts at such a top corner with
+// both edges at one column and draws nothing on that row, its only one; a
+// mesh seen from afar has many (a twelfth of the banana's faces that pass
+// the other tests). The list is built without branches, so the
+// unpredictable facing test costs no mispredictions; the faces keep their
+// array order.
 // Faces from..face_count - 1, appended at list + count; returns the new count.
 size_t drawable_faces(const Mesh& mesh, const ScreenXY* projected, int32_t width, int32_t height,
                       uint32_t* list, uint32_t from, size_t count) {
@@ -145,7 +158,8 @@ size_t drawable_faces(const Mesh& mesh, const ScreenXY* projected, int32_t width
         const int32_t facing = wrap::sub(wrap::mul(wrap::sub(b.x, a.x), wrap::sub(c.y, b.y)),
                                          wrap::mul(wrap::sub(c.x, b.x), wrap::sub(b.y, a.y)));
         const bool off = (a.x < 0 && b.x < 0 && c.x < 0) | (a.x >= width && b.x >= width && c.x >= width) |
-                         (a.y < 0 && b.y < 0 && c.y < 0) | (a.y >= height && b.y >= height && c.y >= height);
+                         (a.y < 0 && b.y < 0 && c.y < 0) | (a.y >= height && b.y >= height && c.y >= height) |
+                         one_row_pointed(a.y, b.y, c.y);
         list[count] = f;
         count += static_cast<size_t>((facing > 0) & !off);
     }
@@ -163,7 +177,7 @@ size_t list_drawable_faces(const Mesh& mesh, const ScreenXY* xy, int32_t width, 
     return drawable_faces(mesh, xy, width, height, list, from, count);
 }
 
-void draw_mesh(const Scene& scene, const Mesh& mesh, const ScreenVertex* projected, const ScreenXY* xy,
+void draw_mesh(const Scene& scene, const Mesh& mesh, const ProjectedCorner* projected, const ScreenXY* xy,
                uint32_t* face_list, uint32_t* pixels, uint32_t* depth_buffer) {
     const int32_t width = scene.width;
     const int32_t height = scene.height;
@@ -205,7 +219,7 @@ void render_scene(Scene& scene, uint32_t* pixels, uint32_t* depth_buffer, FrameB
     if (projected_corners.size() < total) projected_corners.resize(total);
     if (projected_xy.size() < total) projected_xy.resize(total);
     if (face_list.size() < most_faces) face_list.resize(most_faces);
-    ScreenVertex* const projected = projected_corners.data();
+    ProjectedCorner* const projected = projected_corners.data();
 
     const ViewMatrix view = view_matrix(scene.cameras[0]);
     const Projection proj{scene.centre_x, scene.centre_y, scene.y_scale};

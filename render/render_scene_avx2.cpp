@@ -62,6 +62,21 @@ __attribute__((target("avx2"))) inline void store_records8(ScreenVertex* out, __
     for (int j = 0; j < 8; ++j) out[j].intensity = fifth[j];
 }
 
+// Eight ProjectedCorner records from four vectors (one record per lane), by
+// the inverse transpose.
+__attribute__((target("avx2"))) inline void store_corners8(ProjectedCorner* out, __m256i a, __m256i b,
+                                                           __m256i c, __m256i d) {
+    static_assert(sizeof(ProjectedCorner) == 4 * sizeof(int32_t), "four packed int32 fields");
+    const __m256i u0 = _mm256_unpacklo_epi32(a, b), u1 = _mm256_unpackhi_epi32(a, b);
+    const __m256i u2 = _mm256_unpacklo_epi32(c, d), u3 = _mm256_unpackhi_epi32(c, d);
+    const __m256i r[4] = {_mm256_unpacklo_epi64(u0, u2), _mm256_unpackhi_epi64(u0, u2),
+                          _mm256_unpacklo_epi64(u1, u3), _mm256_unpackhi_epi64(u1, u3)};
+    for (int j = 0; j < 4; ++j) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&out[j].x), _mm256_castsi256_si128(r[j]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&out[j + 4].x), _mm256_extracti128_si256(r[j], 1));
+    }
+}
+
 // For each 8-bit mask, the lanes of its set bits in order, one per nibble:
 // the permutation that packs the kept faces to the front of a vector.
 constexpr std::array<uint32_t, 256> make_packings() {
@@ -99,7 +114,7 @@ __attribute__((target("avx2"))) int32_t horizontal_max(__m256i v) {
 // min(max(l, ambient), 255), which is the same selection for ambient <= 255.
 __attribute__((target("avx2"))) uint32_t transform_vertices_avx2(const VertexPass& vp, const Vertex* vertices,
                                                                  ScreenVertex* screen,
-                                                                 ScreenVertex* projected, ScreenXY* xy,
+                                                                 ProjectedCorner* projected, ScreenXY* xy,
                                                                  uint32_t count, CornerBounds& bounds) {
     static_assert(sizeof(Vertex) == 6 * sizeof(int32_t), "six packed int32 fields");
     const __m256i zero = _mm256_setzero_si256();
@@ -151,7 +166,7 @@ __attribute__((target("avx2"))) uint32_t transform_vertices_avx2(const VertexPas
         const __m256i py =
             _mm256_add_epi32(_mm256_srai_epi32(fixmul8(_mm256_slli_epi32(qy, 7), y_scale), 15), centre_y);
         store_records8(screen + i, view[0], view[1], depth, inv_depth, intensity);
-        store_records8(projected + i, px, py, pd, inv_depth, intensity);
+        store_corners8(projected + i, px, py, inv_depth, intensity);
         min_x = _mm256_min_epi32(min_x, px);
         max_x = _mm256_max_epi32(max_x, px);
         min_y = _mm256_min_epi32(min_y, py);
@@ -178,6 +193,7 @@ __attribute__((target("avx2"))) uint32_t drawable_faces_avx2(const Mesh& mesh, c
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i nibbles = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
     const __m256i seven = _mm256_set1_epi32(7);
+    const __m256i one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2);
     const __m256i w = _mm256_set1_epi32(width), h = _mm256_set1_epi32(height);
     uint32_t f = 0;
     size_t n = count;
@@ -200,9 +216,16 @@ __attribute__((target("avx2"))) uint32_t drawable_faces_avx2(const Mesh& mesh, c
         const __m256i left = _mm256_cmpgt_epi32(zero, _mm256_and_si256(ax, _mm256_and_si256(bx, cx)));
         const __m256i above = _mm256_cmpgt_epi32(zero, _mm256_and_si256(ay, _mm256_and_si256(by, cy)));
         const __m256i not_right = _mm256_cmpgt_epi32(w, _mm256_min_epi32(ax, _mm256_min_epi32(bx, cx)));
-        const __m256i not_below = _mm256_cmpgt_epi32(h, _mm256_min_epi32(ay, _mm256_min_epi32(by, cy)));
+        const __m256i top = _mm256_min_epi32(ay, _mm256_min_epi32(by, cy));
+        const __m256i not_below = _mm256_cmpgt_epi32(h, top);
+        const __m256i bottom = _mm256_max_epi32(ay, _mm256_max_epi32(by, cy));
+        const __m256i sum = _mm256_add_epi32(ay, _mm256_add_epi32(by, cy));
+        const __m256i one_row_pointed = _mm256_and_si256(
+            _mm256_cmpeq_epi32(_mm256_sub_epi32(bottom, top), one),
+            _mm256_cmpeq_epi32(sum,
+                               _mm256_add_epi32(_mm256_add_epi32(top, _mm256_add_epi32(top, top)), two)));
         const __m256i kept = _mm256_andnot_si256(
-            _mm256_or_si256(left, above),
+            _mm256_or_si256(_mm256_or_si256(left, above), one_row_pointed),
             _mm256_and_si256(_mm256_and_si256(not_right, not_below), _mm256_cmpgt_epi32(facing, zero)));
         const unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(kept)));
         const __m256i order = _mm256_and_si256(

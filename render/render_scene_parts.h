@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "render/cpu.h"
+#include "render/rasterizer.h"
 #include "render/scene.h"
 
 namespace pipeline {
@@ -39,7 +40,8 @@ struct VertexPass {
 // the portable pass does; returns how many it did (a multiple of eight).
 // Widens bounds by every projected corner it makes.
 uint32_t transform_vertices_avx2(const VertexPass& vp, const Vertex* vertices, ScreenVertex* screen,
-                                 ScreenVertex* projected, ScreenXY* xy, uint32_t count, CornerBounds& bounds);
+                                 ProjectedCorner* projected, ScreenXY* xy, uint32_t count,
+                                 CornerBounds& bounds);
 // The face list's tests on eight faces at a time, from face 0; appends the
 // kept faces at list + count (count grows) and returns the first face it did
 // not test.

@@ -17,6 +17,13 @@ struct Size {
 };
 const Size sizes[] = {{320, 200}, {37, 23}, {1, 1}, {9, 300}};
 
+// The corners as the face-list entry takes them.
+std::vector<ProjectedCorner> projected(const std::vector<ScreenVertex>& corners) {
+    std::vector<ProjectedCorner> out;
+    for (const ScreenVertex& c : corners) out.push_back({c.x, c.y, c.inv_depth, c.intensity});
+    return out;
+}
+
 TEST(RasterizerDifferential, FastFormsMatchThePlainOne) {
     TriangleSource source(12345);
     for (const Size& size : sizes) {
@@ -55,7 +62,7 @@ TEST(RasterizerDifferential, FastFormsMatchThePlainOne) {
 // The same streams through the face-list entry, whose AVX2 form sets up
 // eight triangles at once: the faces of a batch are in list order. Half the
 // batches are small mesh-like triangles only, so that whole groups of eight
-// take the single-precision set-up.
+// take the single-precision set-up and the eight-column pixel stage.
 TEST(RasterizerDifferential, FaceListsMatchThePlainForm) {
     TriangleSource source(777);
     for (const Size& size : sizes) {
@@ -76,7 +83,14 @@ TEST(RasterizerDifferential, FaceListsMatchThePlainForm) {
                     faces.push_back({at + 2, at, at + 1});
                     if (source.chance(80)) list.push_back(static_cast<uint32_t>(i));
                 }
-                const Light light{0, 0, 0, 200, 100, 50};
+                // Any colour: the pixel stages put the channel bytes together
+                // in their own ways.
+                const Light light{0,
+                                  0,
+                                  0,
+                                  static_cast<uint8_t>(source.any()),
+                                  static_cast<uint8_t>(source.any()),
+                                  static_cast<uint8_t>(source.any())};
                 for (uint32_t f : list) {
                     const ScreenVertex t[3] = {corners[faces[f].vertex_a], corners[faces[f].vertex_b],
                                                corners[faces[f].vertex_c]};
@@ -84,7 +98,7 @@ TEST(RasterizerDifferential, FaceListsMatchThePlainForm) {
                                                 size.height);
                 }
                 use_avx2_paths(avx2);
-                draw_lit_faces(listed.pixels(), listed.depth(), corners.data(),
+                draw_lit_faces(listed.pixels(), listed.depth(), projected(corners).data(),
                                static_cast<uint32_t>(corners.size()), faces.data(), list.data(), list.size(),
                                light, size.width, size.height);
                 use_avx2_paths(true);
@@ -143,8 +157,9 @@ TEST(RasterizerDifferential, PointedTopsAtTheFrameEdges) {
         for (const Face& f : faces) {
             draw_lit_triangle(single.pixels(), single.depth(), &corners[f.vertex_a], &light, width, height);
         }
-        draw_lit_faces(listed.pixels(), listed.depth(), corners.data(), static_cast<uint32_t>(corners.size()),
-                       faces.data(), list.data(), list.size(), light, width, height);
+        draw_lit_faces(listed.pixels(), listed.depth(), projected(corners).data(),
+                       static_cast<uint32_t>(corners.size()), faces.data(), list.data(), list.size(), light,
+                       width, height);
         for (const TestFrame* fast : {&single, &listed}) {
             EXPECT_EQ(fast->pixel_store, plain.pixel_store) << avx2;
             EXPECT_EQ(fast->depth_store, plain.depth_store) << avx2;
