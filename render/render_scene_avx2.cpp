@@ -43,12 +43,11 @@ __attribute__((target("avx2"))) inline Fields4 load_fields4(const int32_t* first
             _mm256_unpackhi_epi64(u1, u3)};
 }
 
-// Eight ScreenVertex records from five vectors (one record per lane): the
-// first four fields by the inverse transpose, 16 bytes per record, the fifth
-// one by one.
-__attribute__((target("avx2"))) inline void store_records8(ScreenVertex* out, __m256i a, __m256i b, __m256i c,
-                                                           __m256i d, __m256i e) {
-    static_assert(sizeof(ScreenVertex) == 5 * sizeof(int32_t), "five packed int32 fields");
+// The first four int32 fields of eight records from four vectors (one record
+// per lane), by the inverse transpose: 16 bytes per record.
+template <typename Record>
+__attribute__((target("avx2"))) inline void store_four_fields8(Record* out, __m256i a, __m256i b, __m256i c,
+                                                               __m256i d) {
     const __m256i u0 = _mm256_unpacklo_epi32(a, b), u1 = _mm256_unpackhi_epi32(a, b);
     const __m256i u2 = _mm256_unpacklo_epi32(c, d), u3 = _mm256_unpackhi_epi32(c, d);
     const __m256i r[4] = {_mm256_unpacklo_epi64(u0, u2), _mm256_unpackhi_epi64(u0, u2),
@@ -57,24 +56,24 @@ __attribute__((target("avx2"))) inline void store_records8(ScreenVertex* out, __
         _mm_storeu_si128(reinterpret_cast<__m128i*>(&out[j].x), _mm256_castsi256_si128(r[j]));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(&out[j + 4].x), _mm256_extracti128_si256(r[j], 1));
     }
+}
+
+// Eight ScreenVertex records from five vectors (one record per lane): the
+// first four fields as above, the fifth one by one.
+__attribute__((target("avx2"))) inline void store_records8(ScreenVertex* out, __m256i a, __m256i b, __m256i c,
+                                                           __m256i d, __m256i e) {
+    static_assert(sizeof(ScreenVertex) == 5 * sizeof(int32_t), "five packed int32 fields");
+    store_four_fields8(out, a, b, c, d);
     alignas(32) int32_t fifth[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(fifth), e);
     for (int j = 0; j < 8; ++j) out[j].intensity = fifth[j];
 }
 
-// Eight ProjectedCorner records from four vectors (one record per lane), by
-// the inverse transpose.
+// Eight ProjectedCorner records from four vectors (one record per lane).
 __attribute__((target("avx2"))) inline void store_corners8(ProjectedCorner* out, __m256i a, __m256i b,
                                                            __m256i c, __m256i d) {
     static_assert(sizeof(ProjectedCorner) == 4 * sizeof(int32_t), "four packed int32 fields");
-    const __m256i u0 = _mm256_unpacklo_epi32(a, b), u1 = _mm256_unpackhi_epi32(a, b);
-    const __m256i u2 = _mm256_unpacklo_epi32(c, d), u3 = _mm256_unpackhi_epi32(c, d);
-    const __m256i r[4] = {_mm256_unpacklo_epi64(u0, u2), _mm256_unpackhi_epi64(u0, u2),
-                          _mm256_unpacklo_epi64(u1, u3), _mm256_unpackhi_epi64(u1, u3)};
-    for (int j = 0; j < 4; ++j) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(&out[j].x), _mm256_castsi256_si128(r[j]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(&out[j + 4].x), _mm256_extracti128_si256(r[j], 1));
-    }
+    store_four_fields8(out, a, b, c, d);
 }
 
 // For each 8-bit mask, the lanes of its set bits in order, one per nibble:
