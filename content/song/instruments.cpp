@@ -25,6 +25,14 @@ struct Noise {
     }
 };
 
+// `frames` of white noise in -1..1 from `seed`.
+std::vector<double> white_noise(size_t frames, uint32_t seed) {
+    std::vector<double> x(frames);
+    Noise noise{seed};
+    for (double& v : x) v = noise.next();
+    return x;
+}
+
 // One-pole high-pass, run over a whole buffer.
 void high_pass(std::vector<double>& x, double cutoff_hz, double rate) {
     double a = std::exp(-two_pi * cutoff_hz / rate);
@@ -114,9 +122,7 @@ tracker::Sample make_kick() {
 
 // Band-passed noise: the high-pass over a low-pass, each run twice.
 std::vector<double> band_noise(size_t frames, double rate, double low, double high, uint32_t seed) {
-    std::vector<double> x(frames);
-    Noise noise{seed};
-    for (double& v : x) v = noise.next();
+    std::vector<double> x = white_noise(frames, seed);
     const double a = std::exp(-two_pi * high / rate);
     for (int pass = 0; pass < 2; ++pass) {
         double last = 0;
@@ -132,9 +138,7 @@ std::vector<double> band_noise(size_t frames, double rate, double low, double hi
 tracker::Sample make_snare() {
     constexpr double rate = 32000;
     const size_t frames = static_cast<size_t>(0.3 * rate);
-    std::vector<double> hiss(frames);
-    Noise noise{0x2468aceu};
-    for (double& v : hiss) v = noise.next();
+    std::vector<double> hiss = white_noise(frames, 0x2468aceu);
     high_pass(hiss, 1800, rate);
     const std::vector<double> clap = band_noise(frames, rate, 900, 3200, 0x0c1a9u);
     std::vector<double> x(frames);
@@ -158,9 +162,7 @@ tracker::Sample make_snare() {
 }
 
 std::vector<double> metal_noise(size_t frames, double rate, double cutoff, uint32_t seed, double decay) {
-    std::vector<double> x(frames);
-    Noise noise{seed};
-    for (double& v : x) v = noise.next();
+    std::vector<double> x = white_noise(frames, seed);
     high_pass(x, cutoff, rate);
     high_pass(x, cutoff, rate);
     for (size_t i = 0; i < x.size(); ++i) x[i] *= std::exp(-(i / rate) / decay);
