@@ -11,6 +11,7 @@
 
 #include "assets/raw_image_writer.h"
 #include "assets/scene_writer.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -18,16 +19,7 @@ namespace fs = std::filesystem;
 
 struct DataFolder {
     fs::path path;
-    DataFolder() {
-        std::string pattern = (fs::temp_directory_path() / "demo_data_test_XXXXXX").string();
-#ifdef _WIN32
-        // No mkdtemp there: a fresh name, then the folder.
-        path = _mktemp(pattern.data());
-        fs::create_directory(path);
-#else
-        path = mkdtemp(pattern.data());
-#endif
-    }
+    DataFolder() { path = make_temp_folder("demo_data_test"); }
     ~DataFolder() { fs::remove_all(path); }
     void image(const char* name, size_t pixels) const {
         RawImage image;

@@ -16,6 +16,7 @@
 
 #include "frame/clock.h"
 #include "tests/support/placeholder_music.h"
+#include "tests/support/temp_folder.h"
 #include "tracker/mo3/mo3_file.h"
 
 namespace {
@@ -61,9 +62,8 @@ std::vector<FrameClocksLine> read_clocks(const fs::path& path) {
 class CaptureToolTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "capture_tool_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = make_temp_folder("capture_tool_test");
+        ASSERT_FALSE(folder.empty());
         data = folder / "data";
         fs::create_directory(data);
         for (const char* name : {"titolo.raw", "scroll.raw", "creds.raw", "banana.3dr"})

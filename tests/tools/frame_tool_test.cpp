@@ -19,6 +19,7 @@
 #include "frame/frame_size.h"
 #include "platform/console/ptc.h"
 #include "render/fixed_point.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -73,9 +74,8 @@ uint32_t background(int x, int y, int32_t music_start_tick, int32_t layer_tick) 
 class FrameToolTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "frame_tool_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = make_temp_folder("frame_tool_test");
+        ASSERT_FALSE(folder.empty());
         write_data(folder);
     }
     void TearDown() override { fs::remove_all(folder); }

@@ -16,6 +16,7 @@
 #include "content/import/png_reader.h"
 #include "frame/frame_size.h"
 #include "tests/support/png_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -44,9 +45,8 @@ const char cube_obj[] =
 class ImportCommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "import_commands_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = make_temp_folder("import_commands_test");
+        ASSERT_FALSE(folder.empty());
         fs::create_directory(folder / "data");
     }
     void TearDown() override { fs::remove_all(folder); }

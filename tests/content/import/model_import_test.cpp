@@ -13,6 +13,7 @@
 
 #include "assets/scene_loader.h"
 #include "frame/frame_size.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -113,9 +114,8 @@ std::string gltf_box(double roll_degrees) {
 class ModelImportTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "model_import_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = make_temp_folder("model_import_test");
+        ASSERT_FALSE(folder.empty());
     }
     void TearDown() override { fs::remove_all(folder); }
 
