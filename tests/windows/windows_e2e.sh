@@ -49,7 +49,11 @@ wait_for() {
 # about 5 s; a copy well under one).
 "$WINE_RUN" cmd /c exit >/dev/null 2>&1 || fail "wine does not run"
 base=${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/fixedpoint/wine}
-cp -a "$base" "$work/prefix" || fail "cannot copy the wine prefix $base"
+# The temporary folders' contents stay behind: unit tests running meanwhile
+# in the same prefix make and remove files there.
+mkdir "$work/prefix"
+tar -C "$base" --exclude='./drive_c/users/*/Temp/*' -cf - . | tar -C "$work/prefix" -xf - &&
+    [ -f "$work/prefix/system.reg" ] || fail "cannot copy the wine prefix $base"
 export WINEPREFIX="$work/prefix"
 wine_run() { "$WINE_RUN" "$@"; }
 
