@@ -15,6 +15,7 @@
 #include "frame/demo_data.h"
 #include "frame/frame_size.h"
 #include "platform/os/executable_path.h"
+#include "tools/number_argument.h"
 #include "tools/subcommands.h"
 
 namespace {
@@ -28,18 +29,11 @@ volatile std::sig_atomic_t stop_requested = 0;
 
 void on_signal(int) { stop_requested = 1; }
 
-bool parse_int(const char* text, int low, int high, int& value) {
-    if (text == nullptr || *text == '\0') return false;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
-    value = static_cast<int>(v);
-    return true;
-}
-
+// A decimal number of seconds, as strict as the whole numbers: it starts with a
+// digit or '.', so blanks, signs and words are refused, and hex is refused.
 bool parse_seconds(const char* text, double& value) {
-    if (text == nullptr || *text == '\0') return false;
+    if (text == nullptr || !((*text >= '0' && *text <= '9') || *text == '.')) return false;
+    if (std::strpbrk(text, "xX") != nullptr) return false;
     char* end = nullptr;
     errno = 0;
     const double v = std::strtod(text, &end);
@@ -53,8 +47,8 @@ bool parse_size(const char* text, int& width, int& height) {
     const char* x = std::strchr(text, 'x');
     if (x == nullptr) return false;
     const std::string w(text, x);
-    return parse_int(w.c_str(), frame_width, max_width, width) &&
-           parse_int(x + 1, frame_height, max_height, height);
+    return parse_number(w.c_str(), frame_width, max_width, width) &&
+           parse_number(x + 1, frame_height, max_height, height);
 }
 
 // A usage error prints its reason; main adds the usage line.
@@ -90,7 +84,7 @@ int parse_args(int argc, char** argv, Arguments& a) {
         } else if (option == "--clocks") {
             o.clocks_path = value;
         } else if (option == "--fps") {
-            if (!parse_int(value, 1, max_fps, o.fps))
+            if (!parse_number(value, 1, max_fps, o.fps))
                 return refuse("--fps takes a whole number from 1 to 240");
         } else if (option == "--seconds") {
             if (!parse_seconds(value, o.seconds))
@@ -101,7 +95,7 @@ int parse_args(int argc, char** argv, Arguments& a) {
                 return refuse("--size takes WIDTHxHEIGHT, from 320x200 up to 7680x4800");
             a.has_size = true;
         } else if (option == "--crf") {
-            if (!parse_int(value, 0, 51, o.crf)) return refuse("--crf takes a whole number from 0 to 51");
+            if (!parse_number(value, 0, 51, o.crf)) return refuse("--crf takes a whole number from 0 to 51");
         } else {
             return refuse("unknown option " + option);
         }

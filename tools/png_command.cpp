@@ -1,24 +1,12 @@
 // The subcommand "png": a RAW image back to an indexed PNG, the pixels its
 // layer's key refuses as transparent.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "content/import/file_bytes.h"
 #include "content/import/png_from_raw.h"
+#include "tools/number_argument.h"
 #include "tools/subcommands.h"
-
-namespace {
-
-bool parse_width(const char* text, int& width) {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < 1 || value > 1 << 20) return false;
-    width = static_cast<int>(value);
-    return true;
-}
-
-}  // namespace
 
 int run_png(int argc, char** argv) {
     PngFromRawOptions options;
@@ -32,7 +20,7 @@ int run_png(int argc, char** argv) {
             if (!parse_layer_name(argv[++i], layer)) return usage_error;
             options.layer = layer;
         } else if (a == "--width" && has_value) {
-            if (!parse_width(argv[++i], options.width)) return usage_error;
+            if (!parse_number(argv[++i], 1, 1 << 20, options.width)) return usage_error;
         } else if (a == "--opaque") {
             options.opaque = true;
         } else if ((a.size() > 1 && a[0] == '-') || path_count == 2) {

@@ -229,6 +229,8 @@ TEST_F(CaptureToolTest, RefusalsLeaveNothingBehind) {
         {"capture --data data out.avi", 2, "must end in .mp4"},
         {"capture --data data --fps 0 out.mp4", 2, "--fps"},
         {"capture --data data --fps 60x out.mp4", 2, "--fps"},
+        {"capture --data data --fps ' 60' out.mp4", 2, "--fps"},
+        {"capture --data data --seconds +2 out.mp4", 2, "--seconds"},
         {"capture --data data --size 1280 out.mp4", 2, "--size"},
         {"capture --data data --size 100x100 out.mp4", 2, "--size"},
         {"capture --data data --size 1281x800 out.mp4", 2, "even"},
