@@ -1,3 +1,4 @@
+// The fixed-point basics: the sine table, fixmul and the wrap-around helpers.
 #include "render/fixed_point.h"
 
 #include <gtest/gtest.h>
