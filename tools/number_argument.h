@@ -1,6 +1,6 @@
 // Numbers on the tools' command lines. A number is the whole argument: an
 // optional '-', then decimal digits or 0x and hex digits; nothing before,
-// between or after (no blank, no '+'). Every subcommand reads its numbers
+// between or after (no blank, no '+'). Every subcommand reads its whole numbers
 // through here, so ' 5', '+5' and '5 ' are refused alike.
 #pragma once
 
