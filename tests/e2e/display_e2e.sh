@@ -50,13 +50,16 @@ start_xvfb() {
     export DISPLAY
 }
 
-# start_wm: openbox, which full screen needs; returns once it manages the screen.
+# start_wm: openbox, which full screen needs; returns once it has started.
+# Its check window shows before it has taken over the screen: a window mapped
+# then may never be managed (and SDL waits for it to show), so wait for the
+# command openbox runs once it is running.
 start_wm() {
     command -v openbox >/dev/null 2>&1 || skip "openbox is not installed"
-    openbox --sm-disable >/dev/null 2>&1 &
+    openbox --sm-disable --startup "touch '$work/wm-running'" >/dev/null 2>&1 &
     wm_pid=$!
     deadline=$(($(now_ms) + 10000))
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    until [ -e "$work/wm-running" ]; do
         kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start"
         [ "$(now_ms)" -lt "$deadline" ] || fail "openbox does not manage the screen"
         sleep 0.05

@@ -150,8 +150,20 @@ demo_signals)
             kill -0 $pid 2>/dev/null || fail "the demo did not start: $(cat "$work/stdout")"
         done
     }
+    # The table's moments count from when the demo has its handlers in place
+    # (SIGINT, SIGTERM and SIGHUP caught, SIGPIPE ignored): on a loaded
+    # machine the dynamic loader alone may outlast the first moment. The low
+    # 32 bits of the masks hold them.
+    handlers_set() {
+        caught=$(awk '/^SigCgt:/ {print substr($2, 9)}' /proc/$pid/status 2>/dev/null)
+        ignored=$(awk '/^SigIgn:/ {print substr($2, 9)}' /proc/$pid/status 2>/dev/null)
+        [ -n "$caught" ] && [ -n "$ignored" ] && [ $((0x$caught & 0x4003)) -eq $((0x4003)) ] &&
+            [ $((0x$ignored & 0x1000)) -ne 0 ]
+    }
     while read -r sig delay want; do
         start_demo
+        wait_for 'handlers_set || ! kill -0 $pid 2>/dev/null' 10
+        handlers_set || fail "the demo has no handlers for SIGINT, SIGTERM and SIGHUP: $(cat "$work/stdout")"
         sleep "$delay"
         kill -"$sig" $pid
         if [ "$want" = running ]; then
