@@ -29,8 +29,9 @@ volatile std::sig_atomic_t stop_requested = 0;
 
 void on_signal(int) { stop_requested = 1; }
 
-// A decimal number of seconds, as strict as the whole numbers: it starts with a
-// digit or '.', so blanks, signs and words are refused, and hex is refused.
+// A decimal number of seconds, as strict as the whole numbers about what may
+// surround it: it starts with a digit or '.', so blanks, signs and words are
+// refused; hex is refused too.
 bool parse_seconds(const char* text, double& value) {
     if (text == nullptr || !((*text >= '0' && *text <= '9') || *text == '.')) return false;
     if (std::strpbrk(text, "xX") != nullptr) return false;

@@ -5,7 +5,6 @@
 // how many frames have more than half the banana at the ambient level.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -20,6 +19,7 @@
 #include "frame/frame_size.h"
 #include "render/fixed_point.h"
 #include "render/render_scene.h"
+#include "tools/number_argument.h"
 #include "tools/subcommands.h"
 
 namespace {
@@ -81,14 +81,14 @@ int run_measure_frames(int argc, char** argv) {
             song_path = argv[++i];
         else if (a == "--csv" && has_value)
             csv_path = argv[++i];
-        else if (a == "--every" && has_value)
-            every = std::atoi(argv[++i]);
-        else if (a == "--check")
+        else if (a == "--every" && has_value) {
+            if (!parse_number(argv[++i], 1, 7000, every)) return usage_error;
+        } else if (a == "--check")
             check = true;
         else
             return usage_error;
     }
-    if (song_path.empty() || every < 1 || every > 7000) return usage_error;
+    if (song_path.empty()) return usage_error;
 
     std::ifstream in(song_path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
