@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "assets/frame_size.h"
 #include "assets/scene_loader.h"
 #include "assets/scene_writer.h"
-#include "frame/frame_size.h"
 #include "render/scene.h"
-#include "tests/render/owned_scene.h"
+#include "tests/support/owned_scene.h"
 
 struct BenchScene {
     Scene loaded{};

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "assets/frame_size.h"
 #include "frame/background.h"
-#include "frame/frame_size.h"
 #include "platform/console/ptc.h"
 #include "render/fixed_point.h"
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "assets/frame_size.h"
 #include "bench/bench_scene.h"
-#include "frame/frame_size.h"
 #include "render/cpu.h"
 #include "render/fixed_point.h"
 #include "render/rasterizer.h"

@@ -104,7 +104,7 @@ void load_audio_library() {
 
 uint32_t start_music() {
     const AudioEntryPoints& t = audio_entry_points;
-    t.BASS_Init(-1, 44100, 0, foreground_window());
+    t.BASS_Init(-1, demo_music_rate, 0, foreground_window());
     uint32_t music = t.BASS_MusicLoad(1, music_image, 0, 0, demo_music_flags);
     t.BASS_Start();
     if (music != 0) t.BASS_MusicPlay(music);

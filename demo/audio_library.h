@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+#include "platform/audio/music_settings.h"
+
 using AudioAnyFn = void (*)();
 using AudioInitFn = int (*)(int device, uint32_t rate, uint32_t flags, void* window);
 using AudioFreeFn = int (*)();
@@ -55,10 +57,6 @@ extern AudioEntryPoints audio_entry_points;
 
 // Exit code of the process when the audio library cannot be had.
 constexpr int audio_failure_exit_code = 4;
-
-// The flags the program loads its music with: volume ramping, looping for
-// ever (what offline renderings of the demo's music use too).
-constexpr uint32_t demo_music_flags = 5;
 
 void load_audio_library();
 // Opens the default output at 44.1 kHz, loads the carried music image and

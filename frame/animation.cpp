@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "assets/frame_size.h"
 #include "frame/clock.h"
-#include "frame/frame_size.h"
 #include "render/fixed_point.h"
 #include "render/wrap.h"
 

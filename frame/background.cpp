@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "frame/frame_size.h"
+#include "assets/frame_size.h"
 #include "render/cpu.h"
 #include "render/wrap.h"
 

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
+#include "assets/frame_size.h"
 #include "frame/clock.h"
-#include "frame/frame_size.h"
 #include "frame/layers.h"
 #include "render/render_scene.h"
 #include "render/scene.h"

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "assets/frame_size.h"
 #include "assets/raw_image.h"
 #include "assets/scene_loader.h"
 #include "frame/animation.h"
-#include "frame/frame_size.h"
 
 namespace {
 

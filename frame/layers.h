@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "frame/frame_size.h"
+#include "assets/frame_size.h"
 
 struct LayerImages {
     const uint32_t* title;

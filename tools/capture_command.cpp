@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "demo/capture.h"
+#include "assets/frame_size.h"
+#include "capture/capture.h"
 #include "frame/demo_data.h"
-#include "frame/frame_size.h"
 #include "platform/os/executable_path.h"
 #include "tools/number_argument.h"
 #include "tools/subcommands.h"

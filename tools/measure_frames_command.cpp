@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "assets/frame_size.h"
 #include "frame/animation.h"
 #include "frame/clock.h"
 #include "frame/demo_data.h"
-#include "frame/frame_size.h"
 #include "render/fixed_point.h"
 #include "render/render_scene.h"
 #include "tools/number_argument.h"

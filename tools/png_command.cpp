@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "content/import/file_bytes.h"
-#include "content/import/png_from_raw.h"
+#include "content/convert/file_bytes.h"
+#include "content/convert/png_from_raw.h"
 #include "tools/number_argument.h"
 #include "tools/subcommands.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "content/import/file_bytes.h"
-#include "content/import/raw_from_png.h"
+#include "content/convert/file_bytes.h"
+#include "content/convert/raw_from_png.h"
 #include "tools/subcommands.h"
 
 int run_raw(int argc, char** argv) {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "content/import/file_bytes.h"
-#include "content/import/model_import.h"
+#include "content/convert/file_bytes.h"
+#include "content/convert/model_import.h"
 #include "tools/subcommands.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "content/import/scene_info.h"
+#include "content/convert/scene_info.h"
 #include "tools/subcommands.h"
 
 int run_scene_info(int argc, char** argv) {

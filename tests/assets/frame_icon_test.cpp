@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frame/frame_size.h"
+#include "assets/frame_size.h"
 
 namespace {
 

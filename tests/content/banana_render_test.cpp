@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "assets/frame_size.h"
 #include "assets/scene_loader.h"
 #include "content/content.h"
-#include "frame/frame_size.h"
 #include "render/fixed_point.h"
 #include "render/render_scene.h"
 

@@ -1,7 +1,7 @@
 // The XOR background: the listed pixels before and after the music starts,
 // the flooring offsets for odd ticks, and the fast form against the plain one.
 #include "frame/background.h"
-#include "frame/frame_size.h"
+#include "assets/frame_size.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "render/render_scene_reference.h"
 #include "render/view_matrix.h"
 #include "tests/render/frame_fixture.h"
-#include "tests/render/owned_scene.h"
+#include "tests/support/owned_scene.h"
 
 namespace {
 

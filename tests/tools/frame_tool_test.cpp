@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "assets/frame_size.h"
 #include "assets/raw_image_writer.h"
 #include "assets/scene_writer.h"
 #include "frame/compose_frame.h"
 #include "frame/demo_data.h"
-#include "frame/frame_size.h"
 #include "platform/console/ptc.h"
 #include "render/fixed_point.h"
 #include "tests/support/temp_folder.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "content/import/layer_format.h"
-#include "content/import/png_reader.h"
-#include "frame/frame_size.h"
+#include "assets/frame_size.h"
+#include "content/convert/layer_format.h"
+#include "content/convert/png_reader.h"
 #include "tests/support/png_fixture.h"
 #include "tests/support/temp_folder.h"
 

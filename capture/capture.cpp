@@ -1,0 +1,343 @@
+// The capture: the music rendered offline first (its WAV and each frame's
+// clocks), then every frame composed, scaled and handed to the encoder or
+// written as a PNG file, then the output moved into place.
+#include "capture/capture.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+#include "assets/frame_size.h"
+#include "capture/capture_output.h"
+#include "capture/capture_picture.h"
+#include "capture/capture_timeline.h"
+#include "capture/frame_folder.h"
+#include "capture/video_encoder.h"
+#include "capture/wav_writer.h"
+#include "frame/compose_frame.h"
+#include "frame/demo_data.h"
+#include "platform/console/ptc.h"
+#include "render/fixed_point.h"
+
+namespace {
+
+// The song: the MO3 the program carries, or else the IT it was encoded from
+// (an install carries only that), which the encoder has checked to play
+// sample for sample the same.
+constexpr const char* music_file_names[] = {"music.mo3", "music.it"};
+
+bool ends_with_lower(const std::string& text, const char* tail) {
+    const std::string t(tail);
+    if (text.size() < t.size()) return false;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const char c =
+            static_cast<char>(std::tolower(static_cast<unsigned char>(text[text.size() - t.size() + i])));
+        if (c != t[i]) return false;
+    }
+    return true;
+}
+
+std::string data_path(const std::string& folder, const char* name) {
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+// Appended piece by piece: gcc 12 misreads "\"" + a temporary as an
+// overlapping copy.
+std::string quoted(const std::string& text) {
+    std::string q = "\"";
+    q += text;
+    q += '"';
+    return q;
+}
+
+bool read_whole_file(const std::string& path, std::vector<uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), {});
+    if (!in.bad()) return true;
+    out.clear();
+    return false;
+}
+
+bool stop_requested(const CaptureOptions& o) { return o.stop != nullptr && *o.stop != 0; }
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Everything a capture holds, released by one function on every way out.
+struct Capture {
+    CaptureOptions options;
+    CaptureTimeline timeline;
+    std::vector<FrameClocks> clocks;  // per frame
+    CaptureOutput output;
+    std::string work_folder;
+    std::string audio_path;
+    VideoEncoder encoder;
+    std::string ffmpeg;
+    LayerImages images{};
+    Scene scene{};
+    bool data_loaded = false;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+
+void release(Capture& c) {
+    kill_encoder(c.encoder);
+    discard_output(c.output);
+    remove_folder(c.work_folder);
+    if (c.data_loaded) {
+        free_scene(c.scene);
+        free_layer_images(c.images);
+    }
+}
+
+int audio_rate(CaptureKind kind) { return kind == CaptureKind::webm ? 48000 : 44100; }
+
+// The song: its WAV file and the clocks of every frame.
+CaptureStatus render_music(Capture& c, std::string* error) {
+    const CaptureOptions& o = c.options;
+    std::string music_path;
+    std::vector<uint8_t> image;
+    for (const char* name : music_file_names) {
+        music_path = data_path(o.data, name);
+        if (read_whole_file(music_path, image) && !image.empty()) break;
+    }
+    if (image.empty()) {
+        *error = quoted(data_path(o.data, music_file_names[0])) + " cannot be read";
+        return CaptureStatus::failed;
+    }
+    CaptureMusic music;
+    const int rate = audio_rate(o.kind);
+    if (!open_capture_music(music, image.data(), image.size(), rate)) {
+        close_capture_music(music);
+        *error = "\"" + music_path + "\" is not a module the mixer can play";
+        return CaptureStatus::failed;
+    }
+    const double song = capture_music_seconds(music);
+    if (o.loop) {
+        c.timeline = timeline_of_one_pass(song, o.fps, rate);
+    } else {
+        c.timeline = timeline_of_seconds(o.seconds > 0 ? o.seconds : song, o.fps, rate);
+    }
+
+    WavWriter wav;
+    bool ok = open_wav(wav, c.audio_path, rate);
+    c.clocks.resize(c.timeline.frames);
+    FrameClocks clocks{};
+    std::vector<int16_t> samples;
+    for (uint64_t i = 0; ok && i < c.timeline.frames; ++i) {
+        if (stop_requested(o)) break;
+        const uint32_t position = render_capture_audio(music, frame_samples(c.timeline, i), samples);
+        ok = append_wav(wav, samples.data(), samples.size() / 2);
+        step_capture_clocks(clocks, i, o.fps, position);
+        c.clocks[i] = clocks;
+    }
+    close_capture_music(music);
+    ok = close_wav(wav) && ok;
+    if (stop_requested(o)) return CaptureStatus::stopped;
+    if (!ok) {
+        *error = "\"" + c.audio_path + "\" cannot be written";
+        return CaptureStatus::failed;
+    }
+    return CaptureStatus::done;
+}
+
+bool write_clocks(const Capture& c, std::string* error) {
+    std::FILE* f = std::fopen(c.options.clocks_path.c_str(), "w");
+    bool ok = f != nullptr;
+    for (size_t i = 0; ok && i < c.clocks.size(); ++i) {
+        const FrameClocks& k = c.clocks[i];
+        ok = std::fprintf(f, "%zu %d 0x%08x %d %d\n", i, k.tick, k.music_position, k.music_start_tick,
+                          k.layer_tick) > 0;
+    }
+    if (f != nullptr && std::fclose(f) != 0) ok = false;
+    if (!ok) *error = "\"" + c.options.clocks_path + "\" cannot be written";
+    return ok;
+}
+
+bool start_video(Capture& c, const Picture& picture, std::string* error) {
+    EncoderSettings s;
+    s.format = c.options.kind == CaptureKind::webm  ? VideoFormat::webm
+               : c.options.kind == CaptureKind::mkv ? VideoFormat::mkv
+                                                    : VideoFormat::mp4;
+    s.width = picture.width;
+    s.height = picture.height;
+    s.fps = c.options.fps;
+    s.crf = c.options.crf;
+    // WebM stores no pixel shape: its pictures carry 4:3 in their pixels.
+    if (s.format != VideoFormat::webm) capture_pixel_aspect(s.width, s.height, s.sar_num, s.sar_den);
+    s.audio_path = c.audio_path;
+    s.out_path = c.output.temp_path;
+    s.log_path = c.work_folder + "/ffmpeg.log";
+    return start_encoder(c.encoder, c.ffmpeg, s, error);
+}
+
+// What composing a frame needs: the surface and the depth buffer.
+struct FrameDrawing {
+    ptc::Format format{32, 0xff0000, 0xff00, 0xff, 0};
+    ptc::Surface surface{frame_width, frame_height, format};
+    std::unique_ptr<uint32_t[]> depth_buffer = std::make_unique<uint32_t[]>(frame_pixels);
+};
+
+// Composes frame i and gives its pixels; the surface stays locked until the
+// caller unlocks it.
+const uint32_t* draw_frame(Capture& c, FrameDrawing& d, uint64_t i) {
+    compose_frame(d.surface, d.depth_buffer.get(), c.scene, c.images, c.clocks[i]);
+    return d.surface.lock();
+}
+
+void report_progress(const Capture& c, uint64_t frames_done) {
+    if (c.options.progress == nullptr) return;
+    CaptureProgress p;
+    p.frames_done = frames_done;
+    p.frames_total = c.timeline.frames;
+    p.fps = c.options.fps;
+    p.elapsed_seconds = seconds_since(c.start);
+    c.options.progress(p, c.options.progress_user);
+}
+
+// Every frame, composed, scaled and piped to the encoder: 4:2:0 planes for
+// the lossy formats, 0x00RRGGBB words for FFV1.
+CaptureStatus encode_frames(Capture& c, FrameDrawing& drawing, std::string* error) {
+    const CaptureOptions& o = c.options;
+    const Picture picture = make_picture(o.width, o.height);
+    const bool yuv = o.kind == CaptureKind::mp4 || o.kind == CaptureKind::webm;
+    std::vector<uint8_t> planes(yuv ? yuv420_frame_bytes(picture) : 0);
+    std::vector<uint32_t> words(yuv ? 0 : static_cast<size_t>(picture.width) * picture.height);
+    if (!start_video(c, picture, error)) return CaptureStatus::failed;
+    for (uint64_t i = 0; i < c.timeline.frames; ++i) {
+        if (stop_requested(o)) return CaptureStatus::stopped;
+        const uint32_t* frame = draw_frame(c, drawing, i);
+        if (yuv) {
+            upscale_yuv420(picture, frame, planes.data());
+        } else {
+            upscale_rgb(picture, frame, words.data());
+        }
+        drawing.surface.unlock();
+        const bool sent = yuv ? write_encoder(c.encoder, planes.data(), planes.size())
+                              : write_encoder(c.encoder, words.data(), 4 * words.size());
+        if (!sent) {
+            if (stop_requested(o)) return CaptureStatus::stopped;
+            // The encoder has gone: its log says why.
+            finish_encoder(c.encoder, c.work_folder + "/ffmpeg.log", o.stop, error);
+            return CaptureStatus::failed;
+        }
+        report_progress(c, i + 1);
+    }
+    if (finish_encoder(c.encoder, c.work_folder + "/ffmpeg.log", o.stop, error)) return CaptureStatus::done;
+    return stop_requested(o) ? CaptureStatus::stopped : CaptureStatus::failed;
+}
+
+// Every frame as a PNG file, a batch of frames (one per hardware thread, up
+// to 16) encoded at once.
+CaptureStatus write_frames(Capture& c, FrameDrawing& drawing, std::string* error) {
+    const CaptureOptions& o = c.options;
+    const Picture picture = make_picture(o.width, o.height);
+    const size_t batch = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 16);
+    std::vector<std::vector<uint32_t>> frames(batch,
+                                              std::vector<uint32_t>(static_cast<size_t>(o.width) * o.height));
+    for (uint64_t first = 0; first < c.timeline.frames; first += batch) {
+        if (stop_requested(o)) return CaptureStatus::stopped;
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(batch, c.timeline.frames - first));
+        for (size_t j = 0; j < count; ++j) {
+            upscale_rgb(picture, draw_frame(c, drawing, first + j), frames[j].data());
+            drawing.surface.unlock();
+        }
+        if (!write_png_batch(c.output.temp_path, first, frames, count, o.width, o.height, error))
+            return CaptureStatus::failed;
+        report_progress(c, first + count);
+    }
+    return CaptureStatus::done;
+}
+
+CaptureStatus capture(Capture& c, std::string* error) {
+    const CaptureOptions& o = c.options;
+    const bool folder = o.kind == CaptureKind::folder;
+    if (!folder) {
+        c.ffmpeg = find_ffmpeg();
+        if (c.ffmpeg.empty()) {
+            *error =
+                "ffmpeg is not on PATH: install it (Debian: apt-get install ffmpeg), or capture to a "
+                "folder (an OUT ending in '/')";
+            return CaptureStatus::failed;
+        }
+    }
+    init_sine_table();
+    if (load_layer_images(o.data, c.images) != 0) {
+        *error = "the data files were refused";
+        return CaptureStatus::failed;
+    }
+    if (load_demo_scene(o.data, c.scene) != 0) {
+        free_layer_images(c.images);
+        *error = "the data files were refused";
+        return CaptureStatus::failed;
+    }
+    c.data_loaded = true;
+    if (!begin_output(c.output, o.out, folder, error)) return CaptureStatus::failed;
+    if (folder) {
+        c.audio_path = output_file(c.output, "audio.wav");
+    } else {
+        c.work_folder = make_work_folder();
+        if (c.work_folder.empty()) {
+            *error = "no folder can be made in the temporary directory";
+            return CaptureStatus::failed;
+        }
+        c.audio_path = c.work_folder + "/audio.wav";
+    }
+    if (const CaptureStatus s = render_music(c, error); s != CaptureStatus::done) return s;
+    FrameDrawing drawing;
+    const CaptureStatus s = folder ? write_frames(c, drawing, error) : encode_frames(c, drawing, error);
+    if (s != CaptureStatus::done) return s;
+    if (!o.clocks_path.empty() && !write_clocks(c, error)) return CaptureStatus::failed;
+    if (stop_requested(o)) return CaptureStatus::stopped;
+    return commit_output(c.output, error) ? CaptureStatus::done : CaptureStatus::failed;
+}
+
+}  // namespace
+
+CaptureKind capture_kind(const std::string& out) {
+    if (out.empty()) return CaptureKind::unknown;
+    struct stat st {};
+    if (out.back() == '/' || (stat(out.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return CaptureKind::folder;
+    if (ends_with_lower(out, ".mp4")) return CaptureKind::mp4;
+    if (ends_with_lower(out, ".webm")) return CaptureKind::webm;
+    if (ends_with_lower(out, ".mkv")) return CaptureKind::mkv;
+    return CaptureKind::unknown;
+}
+
+void default_capture_size(CaptureKind kind, int& width, int& height) {
+    width = 4 * frame_width;
+    height = kind == CaptureKind::webm ? 4 * frame_width * 3 / 4 : 4 * frame_height;
+}
+
+void capture_pixel_aspect(int width, int height, int& num, int& den) {
+    // width * num / (height * den) = 4 / 3.
+    const int64_t n = int64_t{4} * height, d = int64_t{3} * width;
+    const int64_t g = std::gcd(n, d);
+    num = static_cast<int>(n / g);
+    den = static_cast<int>(d / g);
+}
+
+CaptureStatus run_capture(const CaptureOptions& options, std::string* error) {
+    Capture c;
+    c.options = options;
+    CaptureStatus status = CaptureStatus::failed;
+    try {
+        status = capture(c, error);
+    } catch (const ptc::DynamicError& e) {
+        *error = e.error().message();
+    } catch (const std::bad_alloc&) {
+        *error = "out of memory";
+    }
+    release(c);
+    return status;
+}
