@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/compose_frame.h"
 #include "frame/demo_data.h"
+#include "frame/frame_core.h"
 #include "frame/layers.h"
-#include "platform/console/ptc.h"
 #include "render/fixed_point.h"
 #include "render/wrap.h"
 
@@ -37,27 +36,21 @@ std::vector<FrameClocks> spread_clocks() {
 }
 
 void BM_Frame(benchmark::State& state) {
-    init_sine_table();
-    LayerImages images{};
-    Scene scene{};
-    if (load_layer_images(FP_DATA_DIR, images) != 0 || load_demo_scene(FP_DATA_DIR, scene) != 0) {
+    FrameCore core{};
+    if (open_frame_core(core, FP_DATA_DIR) != 0) {
         state.SkipWithError("the demo's data files are not in " FP_DATA_DIR " (build the data first)");
         return;
     }
     const std::vector<FrameClocks> clocks = spread_clocks();
-    ptc::Surface surface(frame_width, frame_height, ptc::Format(32, 0xff0000, 0xff00, 0xff, 0));
-    auto depth_entries = std::make_unique<uint32_t[]>(frame_pixels);
-    DepthBuffer depth_buffer{depth_entries.get(), whole_frame};
+    auto pixels = std::make_unique<uint32_t[]>(frame_pixels);
     size_t next = 0;
     for (auto _ : state) {
-        compose_frame(surface, depth_buffer, scene, images, clocks[next]);
-        benchmark::DoNotOptimize(surface.lock());
-        surface.unlock();
+        compose_frame(core, clocks[next], pixels.get());
+        benchmark::ClobberMemory();
         next = next + 1 == clocks.size() ? 0 : next + 1;
     }
     state.SetItemsProcessed(state.iterations());
-    free_scene(scene);
-    free_layer_images(images);
+    close_frame_core(core);
 }
 BENCHMARK(BM_Frame);
 

@@ -23,10 +23,7 @@
 #include "capture/frame_folder.h"
 #include "capture/video_encoder.h"
 #include "capture/wav_writer.h"
-#include "frame/compose_frame.h"
-#include "frame/demo_data.h"
-#include "platform/console/ptc.h"
-#include "render/fixed_point.h"
+#include "frame/frame_core.h"
 
 namespace {
 
@@ -84,9 +81,7 @@ struct Capture {
     std::string audio_path;
     VideoEncoder encoder;
     std::string ffmpeg;
-    LayerImages images{};
-    Scene scene{};
-    bool data_loaded = false;
+    FrameCore core{};
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
@@ -94,10 +89,7 @@ void release(Capture& c) {
     kill_encoder(c.encoder);
     discard_output(c.output);
     remove_folder(c.work_folder);
-    if (c.data_loaded) {
-        free_scene(c.scene);
-        free_layer_images(c.images);
-    }
+    close_frame_core(c.core);
 }
 
 int audio_rate(CaptureKind kind) { return kind == CaptureKind::webm ? 48000 : 44100; }
@@ -181,18 +173,15 @@ bool start_video(Capture& c, const Picture& picture, std::string* error) {
     return start_encoder(c.encoder, c.ffmpeg, s, error);
 }
 
-// What composing a frame needs: the surface and the depth buffer.
+// Where the frames are composed, one at a time.
 struct FrameDrawing {
-    ptc::Format format{32, 0xff0000, 0xff00, 0xff, 0};
-    ptc::Surface surface{frame_width, frame_height, format};
-    std::unique_ptr<uint32_t[]> depth_buffer = std::make_unique<uint32_t[]>(frame_pixels);
+    std::unique_ptr<uint32_t[]> pixels = std::make_unique<uint32_t[]>(frame_pixels);
 };
 
-// Composes frame i and gives its pixels; the surface stays locked until the
-// caller unlocks it.
+// Composes frame i and gives its pixels, valid until the next frame.
 const uint32_t* draw_frame(Capture& c, FrameDrawing& d, uint64_t i) {
-    compose_frame(d.surface, d.depth_buffer.get(), c.scene, c.images, c.clocks[i]);
-    return d.surface.lock();
+    compose_frame(c.core, c.clocks[i], d.pixels.get());
+    return d.pixels.get();
 }
 
 void report_progress(const Capture& c, uint64_t frames_done) {
@@ -222,7 +211,6 @@ CaptureStatus encode_frames(Capture& c, FrameDrawing& drawing, std::string* erro
         } else {
             upscale_rgb(picture, frame, words.data());
         }
-        drawing.surface.unlock();
         const bool sent = yuv ? write_encoder(c.encoder, planes.data(), planes.size())
                               : write_encoder(c.encoder, words.data(), 4 * words.size());
         if (!sent) {
@@ -250,7 +238,6 @@ CaptureStatus write_frames(Capture& c, FrameDrawing& drawing, std::string* error
         const size_t count = static_cast<size_t>(std::min<uint64_t>(batch, c.timeline.frames - first));
         for (size_t j = 0; j < count; ++j) {
             upscale_rgb(picture, draw_frame(c, drawing, first + j), frames[j].data());
-            drawing.surface.unlock();
         }
         if (!write_png_batch(c.output.temp_path, first, frames, count, o.width, o.height, error))
             return CaptureStatus::failed;
@@ -271,17 +258,10 @@ CaptureStatus capture(Capture& c, std::string* error) {
             return CaptureStatus::failed;
         }
     }
-    init_sine_table();
-    if (load_layer_images(o.data, c.images) != 0) {
+    if (open_frame_core(c.core, o.data) != 0) {
         *error = "the data files were refused";
         return CaptureStatus::failed;
     }
-    if (load_demo_scene(o.data, c.scene) != 0) {
-        free_layer_images(c.images);
-        *error = "the data files were refused";
-        return CaptureStatus::failed;
-    }
-    c.data_loaded = true;
     if (!begin_output(c.output, o.out, folder, error)) return CaptureStatus::failed;
     if (folder) {
         c.audio_path = output_file(c.output, "audio.wav");
@@ -333,8 +313,6 @@ CaptureStatus run_capture(const CaptureOptions& options, std::string* error) {
     CaptureStatus status = CaptureStatus::failed;
     try {
         status = capture(c, error);
-    } catch (const ptc::DynamicError& e) {
-        *error = e.error().message();
     } catch (const std::bad_alloc&) {
         *error = "out of memory";
     }

@@ -10,22 +10,14 @@
 
 #include "demo/audio_library.h"
 #include "demo/frame_loop.h"
-#include "frame/compose_frame.h"
-#include "frame/demo_data.h"
+#include "frame/frame_core.h"
 #include "platform/console/ptc.h"
 #include "platform/os/executable_path.h"
 #include "render/fixed_point.h"
 
 namespace {
 
-// Live for the whole process and are never released: static, so that they
-// stay reachable after run_demo returns.
-LayerImages images;
-Scene scene;
-
-}  // namespace
-
-int run_demo(bool windowed) {
+int run_demo_on(FrameCore& core, bool windowed) {
     try {
         // Declared in order of creation, so leaving this block (normally or
         // by a DynamicError) destroys the surface, timer, format and console
@@ -36,10 +28,10 @@ int run_demo(bool windowed) {
 
         // A refused image or scene ends the program before any window opens.
         const std::string data = demo_data_folder(executable_folder());
-        if (const int code = load_layer_images(data, images); code != 0) return code;
+        if (const int code = load_frame_images(core, data); code != 0) return code;
         init_sine_table();
-        auto depth_buffer = std::make_unique<uint32_t[]>(frame_pixels);
-        if (const int code = load_demo_scene(data, scene); code != 0) return code;
+        make_depth_buffer(core);
+        if (const int code = load_frame_scene(core, data); code != 0) return code;
 
         console.option("DirectX");
         console.option(windowed ? "windowed output" : "default output");
@@ -53,8 +45,8 @@ int run_demo(bool windowed) {
         // Ends the process (exit code 4, no file left) when the library cannot be had.
         load_audio_library();
         const uint32_t music = start_music();  // 0: no module, no sound
-        const DepthBuffer depth{depth_buffer.get(), whole_frame};
-        FrameLoop loop{&console, &surface, &timer, music, depth, &scene, &images, FrameClocks{}};
+        FrameLoop loop{&console, &surface, &timer,       audio_entry_points.BASS_ChannelGetPosition,
+                       music,    &core,    FrameClocks{}};
 
         timer.start();
 
@@ -74,4 +66,13 @@ int run_demo(bool windowed) {
         std::fprintf(stderr, "out of memory\n");
         return display_error_exit_code;
     }
+}
+
+}  // namespace
+
+int run_demo(bool windowed) {
+    FrameCore core{};
+    const int code = run_demo_on(core, windowed);
+    close_frame_core(core);
+    return code;
 }

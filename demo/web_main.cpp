@@ -1,7 +1,7 @@
 // The demo on a web page: the native program's start-up, then one pass of
 // the frame loop for each animation frame the page asks for. The page script
 // (platform/web/page.js) calls these functions; the music plays in the page,
-// which reports the heard position through the entry-point table.
+// which is the clock step's source of the heard position.
 //
 // Contract: fp_web_open once, and only after it gave 0 the others;
 // fp_web_begin starts a run (timer and clocks from zero), fp_web_frame runs
@@ -17,11 +17,9 @@
 #include <memory>
 #include <new>
 
-#include "demo/audio_library.h"
 #include "demo/demo.h"
 #include "demo/frame_loop.h"
-#include "frame/compose_frame.h"
-#include "frame/demo_data.h"
+#include "frame/frame_core.h"
 #include "platform/console/ptc.h"
 #include "render/fixed_point.h"
 #include "render/wrap.h"
@@ -37,16 +35,14 @@ namespace {
 // The page plays one song; its handle is never 0.
 constexpr uint32_t page_music = 1;
 
-// Live as long as the page, as the native program's do for its process.
-LayerImages images;
-Scene scene;
-
+// Lives as long as the page.
 struct WebDemo {
     ptc::Console console;
     ptc::Format format{32, 0xff0000, 0xff00, 0xff, 0};
     ptc::Timer timer;
-    std::unique_ptr<uint32_t[]> depth_buffer;
+    FrameCore core{};
     std::unique_ptr<ptc::Surface> surface;
+    std::unique_ptr<uint32_t[]> composed;  // fp_web_compose's frame, apart from the display's
     FrameLoop loop{};
 };
 
@@ -54,26 +50,22 @@ WebDemo* demo = nullptr;
 
 int open_demo() {
     demo = new WebDemo;
-    if (const int code = load_layer_images("", images); code != 0) return code;
+    if (const int code = load_frame_images(demo->core, ""); code != 0) return code;
     init_sine_table();
-    demo->depth_buffer = std::make_unique<uint32_t[]>(frame_pixels);
-    if (const int code = load_demo_scene("", scene); code != 0) return code;
+    make_depth_buffer(demo->core);
+    if (const int code = load_frame_scene(demo->core, ""); code != 0) return code;
     demo->console.option("DirectX");
     demo->console.option("windowed output");
     demo->console.open("You can resize this window!", frame_width, frame_height, demo->format, 0);
     demo->surface =
         std::make_unique<ptc::Surface>(demo->console.width(), demo->console.height(), demo->format);
-    audio_entry_points.BASS_ChannelGetPosition = page_music_position;
-    demo->loop = FrameLoop{&demo->console,
-                           demo->surface.get(),
-                           &demo->timer,
-                           page_music,
-                           DepthBuffer{demo->depth_buffer.get(), whole_frame},
-                           &scene,
-                           &images,
-                           FrameClocks{}};
+    demo->composed = std::make_unique<uint32_t[]>(frame_pixels);
+    demo->loop = FrameLoop{&demo->console, demo->surface.get(), &demo->timer, page_music_position,
+                           page_music,     &demo->core,         FrameClocks{}};
     // The still frame until the start: the frame of tick 0.
-    compose_frame(*demo->surface, demo->loop.depth, scene, images, FrameClocks{});
+    begin_frame(demo->core);
+    draw_frame(demo->core, FrameClocks{}, demo->surface->lock());
+    demo->surface->unlock();
     demo->surface->copy(demo->console);
     demo->console.update();
     return 0;
@@ -116,10 +108,8 @@ EMSCRIPTEN_KEEPALIVE uint32_t fp_web_position() { return demo->loop.clocks.music
 // left alone): its frame_pixels pixels stay valid until the next call.
 EMSCRIPTEN_KEEPALIVE const uint32_t* fp_web_compose(int32_t tick, uint32_t position, int32_t start_tick) {
     const FrameClocks clocks{tick, position, start_tick, wrap::sub(tick, start_tick)};
-    compose_frame(*demo->surface, demo->loop.depth, scene, images, clocks);
-    const uint32_t* pixels = demo->surface->lock();
-    demo->surface->unlock();
-    return pixels;
+    compose_frame(demo->core, clocks, demo->composed.get());
+    return demo->composed.get();
 }
 
 }  // extern "C"

@@ -1,11 +1,10 @@
-// The frame function shared by the demo's loop and the frame tool.
+// The frame function every front end composes its frames with.
 #include "frame/compose_frame.h"
 
 #include <cstring>
 
 #include "frame/animation.h"
 #include "frame/background.h"
-#include "platform/console/ptc.h"
 #include "render/render_scene.h"
 
 namespace {
@@ -22,21 +21,28 @@ void clear_box(uint32_t* entries, const FrameBox& b) {
 
 }  // namespace
 
-void compose_frame(ptc::Surface& surface, DepthBuffer& depth, Scene& scene, const LayerImages& images,
-                   const FrameClocks& clocks) {
+void clear_depth(DepthBuffer& depth) {
     clear_box(depth.entries, depth.written);
     depth.written = whole_frame;  // until the object is drawn, should anything throw
-    uint32_t* pixels = surface.lock();
+}
+
+void draw_frame(uint32_t* pixels, DepthBuffer& depth, Scene& scene, const LayerImages& images,
+                const FrameClocks& clocks) {
     draw_background(pixels, clocks.music_start_tick, clocks.layer_tick);
     animate_scene(scene, clocks.tick, clocks.music_position, clocks.music_start_tick);
     render_scene(scene, pixels, depth.entries, depth.written);
     draw_layers(pixels, images.title, images.scroller, images.credits, clocks.tick, clocks.music_start_tick,
                 clocks.layer_tick);
-    surface.unlock();
 }
 
-void compose_frame(ptc::Surface& surface, uint32_t* depth_buffer, Scene& scene, const LayerImages& images,
+void compose_frame(uint32_t* pixels, DepthBuffer& depth, Scene& scene, const LayerImages& images,
+                   const FrameClocks& clocks) {
+    clear_depth(depth);
+    draw_frame(pixels, depth, scene, images, clocks);
+}
+
+void compose_frame(uint32_t* pixels, uint32_t* depth_buffer, Scene& scene, const LayerImages& images,
                    const FrameClocks& clocks) {
     DepthBuffer depth{depth_buffer, whole_frame};
-    compose_frame(surface, depth, scene, images, clocks);
+    compose_frame(pixels, depth, scene, images, clocks);
 }

@@ -1,12 +1,12 @@
 // One frame of the demo between the clock step and the copy to the display:
-// depth clear, lock, background, animation, object, layers, unlock. The
-// surface is not cleared: the background covers every pixel.
-// The demo's loop and the frame tool both call it, so a frame is composed
-// the same way wherever it is looked at.
+// depth clear, then (while the caller holds its pixels) background,
+// animation, object, layers. The pixels are not cleared: the background
+// covers every one. Every front end composes its frames with these (through
+// frame/frame_core.h), so a frame is the same wherever it is looked at.
 //
-// Contract: the surface is 320 x 200 in the program's 32-bit format and not
-// locked; depth_buffer holds frame_pixels entries; the scene is completed and
-// the sine table filled. No allocation; the driver's thread.
+// Contract: pixels are frame_pixels 0x00RRGGBB words, rows of frame_width;
+// depth_buffer holds frame_pixels entries; the scene is completed and the
+// sine table filled. No allocation; the caller's thread.
 #pragma once
 
 #include <cstdint>
@@ -17,12 +17,8 @@
 #include "render/render_scene.h"
 #include "render/scene.h"
 
-namespace ptc {
-class Surface;
-}
-
 // Clears the whole depth buffer first.
-void compose_frame(ptc::Surface& surface, uint32_t* depth_buffer, Scene& scene, const LayerImages& images,
+void compose_frame(uint32_t* pixels, uint32_t* depth_buffer, Scene& scene, const LayerImages& images,
                    const FrameClocks& clocks);
 
 // A depth buffer kept from frame to frame, and the box of it the last frame
@@ -36,6 +32,13 @@ struct DepthBuffer {
 
 constexpr FrameBox whole_frame{0, 0, frame_width, frame_height};
 
-// The same frame as the form above, clearing only the box the last one wrote.
-void compose_frame(ptc::Surface& surface, DepthBuffer& depth, Scene& scene, const LayerImages& images,
+// The same frame as the form above, clearing only the box the last one wrote:
+// clear_depth, then draw_frame.
+void compose_frame(uint32_t* pixels, DepthBuffer& depth, Scene& scene, const LayerImages& images,
                    const FrameClocks& clocks);
+
+// The frame's first step: the entries the last frame wrote set back to 0.
+void clear_depth(DepthBuffer& depth);
+// The rest: background, animation, object, layers.
+void draw_frame(uint32_t* pixels, DepthBuffer& depth, Scene& scene, const LayerImages& images,
+                const FrameClocks& clocks);

@@ -30,8 +30,18 @@ constexpr int scene_refused_exit_code = 2;
 // loaders refuse the missing one.
 std::string demo_data_folder(const std::string& executable_folder);
 
+// The four data files, and each one's name in its folder.
+enum class DataFile { title, scroller, credits, scene };
+constexpr DataFile data_files[] = {DataFile::title, DataFile::scroller, DataFile::credits, DataFile::scene};
+const char* data_file_name(DataFile file);
+
 // folder "" is the current folder; otherwise names are taken inside it.
 int load_layer_images(const std::string& folder, LayerImages& images);
 int load_demo_scene(const std::string& folder, Scene& scene);
+
+// The same without printing: on a refusal, refusal holds the line the forms
+// above print (without its newline). A refused scene is left empty.
+int load_layer_image(const std::string& folder, DataFile file, const uint32_t*& image, std::string& refusal);
+int load_demo_scene(const std::string& folder, Scene& scene, std::string& refusal);
 
 void free_layer_images(LayerImages& images);

@@ -10,11 +10,9 @@
 #include "assets/frame_file.h"
 #include "assets/frame_icon.h"
 #include "frame/clock.h"
-#include "frame/compose_frame.h"
 #include "frame/demo_data.h"
-#include "platform/console/ptc.h"
+#include "frame/frame_core.h"
 #include "platform/os/executable_path.h"
-#include "render/fixed_point.h"
 #include "render/wrap.h"
 #include "tools/number_argument.h"
 #include "tools/subcommands.h"
@@ -66,14 +64,8 @@ int run_frame_tool(int argc, char** argv) {
     if (!parse_args(argc, argv, args)) return usage_error;
     // Without --data, the demo's own choice: here, or the installed data.
     if (!args.has_data) args.data = demo_data_folder(executable_folder());
-    init_sine_table();
-    LayerImages images{};
-    Scene scene{};
-    if (load_layer_images(args.data, images) != 0) return 1;
-    if (load_demo_scene(args.data, scene) != 0) {
-        free_layer_images(images);
-        return 1;
-    }
+    FrameCore core{};
+    if (open_frame_core(core, args.data) != 0) return 1;
 
     FrameClocks clocks{};
     clocks.tick = static_cast<int32_t>(args.tick);
@@ -81,31 +73,21 @@ int run_frame_tool(int argc, char** argv) {
     clocks.music_start_tick = static_cast<int32_t>(args.start_tick);
     clocks.layer_tick = wrap::sub(clocks.tick, clocks.music_start_tick);
 
-    int status = 0;
-    try {
-        const ptc::Format format(32, 0xff0000, 0xff00, 0xff, 0);
-        ptc::Surface surface(frame_width, frame_height, format);
-        auto depth_buffer = std::make_unique<uint32_t[]>(frame_pixels);
-        compose_frame(surface, depth_buffer.get(), scene, images, clocks);
-        const uint32_t* pixels = surface.lock();
-        std::vector<uint32_t> icon;
-        int width = frame_width, height = frame_height;
-        if (args.icon_size > 0) {
-            width = height = static_cast<int>(args.icon_size);
-            icon = frame_icon(pixels, frame_width, frame_height, width);
-            pixels = icon.data();
-        }
-        std::string error;
-        if (!write_frame_file(args.out, pixels, width, height, &error)) {
-            std::fprintf(stderr, "fixedpoint-tools frame: \"%s\" %s\n", args.out.c_str(), error.c_str());
-            status = 1;
-        }
-        surface.unlock();
-    } catch (const ptc::DynamicError& e) {
-        std::fprintf(stderr, "fixedpoint-tools frame: %s\n", e.error().message().c_str());
-        status = 1;
+    std::vector<uint32_t> frame(frame_pixels);
+    compose_frame(core, clocks, frame.data());
+    close_frame_core(core);
+    const uint32_t* pixels = frame.data();
+    std::vector<uint32_t> icon;
+    int width = frame_width, height = frame_height;
+    if (args.icon_size > 0) {
+        width = height = static_cast<int>(args.icon_size);
+        icon = frame_icon(pixels, frame_width, frame_height, width);
+        pixels = icon.data();
     }
-    free_scene(scene);
-    free_layer_images(images);
-    return status;
+    std::string error;
+    if (!write_frame_file(args.out, pixels, width, height, &error)) {
+        std::fprintf(stderr, "fixedpoint-tools frame: \"%s\" %s\n", args.out.c_str(), error.c_str());
+        return 1;
+    }
+    return 0;
 }

@@ -17,7 +17,6 @@
 #include "assets/scene_writer.h"
 #include "frame/compose_frame.h"
 #include "frame/demo_data.h"
-#include "platform/console/ptc.h"
 #include "render/fixed_point.h"
 #include "tests/support/temp_folder.h"
 
@@ -142,12 +141,10 @@ TEST_F(FrameToolTest, WholeFrameForGivenClocks) {
     LayerImages images{};
     Scene scene{};
     ASSERT_NO_FATAL_FAILURE(load_data(images, scene));
-    ptc::Surface surface(frame_width, frame_height, ptc::Format(32, 0xff0000, 0xff00, 0xff, 0));
+    std::vector<uint32_t> here(frame_pixels);
     auto depth = std::make_unique<uint32_t[]>(frame_pixels);
-    compose_frame(surface, depth.get(), scene, images, FrameClocks{300, 0x00040003, 43, 257});
-    const uint32_t* here = surface.lock();
-    EXPECT_TRUE(std::equal(frame.begin(), frame.end(), here));
-    surface.unlock();
+    compose_frame(here.data(), depth.get(), scene, images, FrameClocks{300, 0x00040003, 43, 257});
+    EXPECT_TRUE(frame == here);
     free_scene(scene);
     free_layer_images(images);
 }
@@ -160,24 +157,18 @@ TEST_F(FrameToolTest, KeptDepthBufferGivesTheFramesOfWholeClears) {
     LayerImages images{};
     Scene scene{};
     ASSERT_NO_FATAL_FAILURE(load_data(images, scene));
-    const ptc::Format format(32, 0xff0000, 0xff00, 0xff, 0);
-    ptc::Surface kept_surface(frame_width, frame_height, format),
-        whole_surface(frame_width, frame_height, format);
+    std::vector<uint32_t> a(frame_pixels), b(frame_pixels);
     auto kept_entries = std::make_unique<uint32_t[]>(frame_pixels);
     auto whole_entries = std::make_unique<uint32_t[]>(frame_pixels);
     DepthBuffer kept{kept_entries.get(), whole_frame};
     for (int32_t tick = 0; tick < 2000; tick += 37) {
         const int32_t start = tick >= 700 ? 700 : 0;
         const FrameClocks clocks{tick, start ? 0x00030002u : 0u, start, tick - start};
-        compose_frame(kept_surface, kept, scene, images, clocks);
-        compose_frame(whole_surface, whole_entries.get(), scene, images, clocks);
-        const uint32_t* a = kept_surface.lock();
-        const uint32_t* b = whole_surface.lock();
-        ASSERT_TRUE(std::equal(a, a + frame_pixels, b)) << "tick " << tick;
+        compose_frame(a.data(), kept, scene, images, clocks);
+        compose_frame(b.data(), whole_entries.get(), scene, images, clocks);
+        ASSERT_TRUE(a == b) << "tick " << tick;
         ASSERT_TRUE(std::equal(kept.entries, kept.entries + frame_pixels, whole_entries.get()))
             << "tick " << tick;
-        kept_surface.unlock();
-        whole_surface.unlock();
     }
     free_scene(scene);
     free_layer_images(images);
