@@ -1,4 +1,7 @@
-// The demo's own content: the banana model and the three layer pictures.
+// The demo's own content: the banana model and the three layer pictures
+// (this header). Beside them in this folder: the song (content/song/: score,
+// instruments, arranger) and the converters of a maker's own pictures and
+// models into the demo's formats and back (content/convert/).
 //
 // Contract: each generator is a pure function of its inputs (the font folder
 // for the pictures) and returns the same bytes on every run on a machine.
