@@ -67,7 +67,8 @@ struct Arguments {
 void declare_capture(CLI::App& sub, Arguments& a) {
     CaptureOptions& o = a.options;
     sub.description(
-        "Renders the demo offline, frame-exact, to a video file through the ffmpeg program, or to a folder of "
+        "Renders the demo offline, frame-exact, to a video file through the ffmpeg program, or to a folder "
+        "of "
         "PNG frames and a WAV file.");
     sub.footer(
         "Writes OUT: .mp4 (H.264 and AAC), .webm (VP9 and Opus), .mkv (FFV1 and FLAC, lossless), or, for a "
@@ -108,7 +109,8 @@ void declare_capture(CLI::App& sub, Arguments& a) {
             a.has_size = true;
         },
         "the picture's size, even for .mp4 and .webm (default: 1280x800, 1280x960 for .webm)");
-    add_number_option(sub, "--crf", o.crf, 0, 51, "the encoder's quality for .mp4 and .webm, lower is better");
+    add_number_option(sub, "--crf", o.crf, 0, 51,
+                      "the encoder's quality for .mp4 and .webm, lower is better");
     add_path_option(sub, "--clocks", o.clocks_path, "FILE",
                     "also writes each frame's clocks, one line a frame: frame tick position start_tick "
                     "layer_tick");
@@ -201,4 +203,6 @@ int run_capture_tool(Arguments& args) {
 
 }  // namespace
 
-SubcommandRun capture_command(CLI::App& sub) { return bind_subcommand(sub, declare_capture, run_capture_tool); }
+SubcommandRun capture_command(CLI::App& sub) {
+    return bind_subcommand(sub, declare_capture, run_capture_tool);
+}

@@ -66,8 +66,8 @@ std::string option_help(const CLI::Option& option, size_t name_width) {
     const std::string default_text = option_default_text(option);
     if (!default_text.empty()) description += " (" + default_text + ")";
     if (option.get_required() && !is_positional(option)) description += " (required)";
-    if (name.size() + 2 > name_width) return name + "\n" + std::string(name_width, ' ') +
-                                             wrap(description, name_width, name_width) + "\n";
+    if (name.size() + 2 > name_width)
+        return name + "\n" + std::string(name_width, ' ') + wrap(description, name_width, name_width) + "\n";
     name.append(name_width - name.size(), ' ');
     return name + wrap(description, name_width, name_width) + "\n";
 }

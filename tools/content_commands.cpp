@@ -34,7 +34,9 @@ void declare_picture(CLI::App& sub, ContentArgs& args, const char* picture, cons
 }
 
 void declare_title(CLI::App& sub, ContentArgs& args) { declare_picture(sub, args, "title", "titolo.raw"); }
-void declare_scroller(CLI::App& sub, ContentArgs& args) { declare_picture(sub, args, "scroller", "scroll.raw"); }
+void declare_scroller(CLI::App& sub, ContentArgs& args) {
+    declare_picture(sub, args, "scroller", "scroll.raw");
+}
 void declare_credits(CLI::App& sub, ContentArgs& args) { declare_picture(sub, args, "credits", "creds.raw"); }
 
 template <typename Make>

@@ -32,7 +32,9 @@ void declare_frame(CLI::App& sub, FrameToolArgs& args) {
     sub.description(
         "Writes the frame the demo shows at these clocks, without display or sound; --icon writes the "
         "frame's centre square at SIZE x SIZE.");
-    sub.footer("Writes FILE: .png or .ppm an RGB picture, .bin the pixels as little-endian 0x00RRGGBB words.");
+    sub.footer(
+        "Writes the --out file: .png or .ppm an RGB picture, .bin the pixels as little-endian 0x00RRGGBB "
+        "words.");
     sub.add_option_function<std::string>(
            "--data",
            [&args](const std::string& folder) {
@@ -55,8 +57,9 @@ void declare_frame(CLI::App& sub, FrameToolArgs& args) {
     add_checked_option(
         sub, "--out", "FILE.{png,ppm,bin}",
         [](const std::string& path) {
-            return frame_file_kind(path) != FrameFileKind::unknown ? std::string()
-                                                                   : "'" + path + "' must end in .png, .ppm or .bin";
+            return frame_file_kind(path) != FrameFileKind::unknown
+                       ? std::string()
+                       : "'" + path + "' must end in .png, .ppm or .bin";
         },
         [&args](const std::string& path) { args.out = path; }, "the file to write")
         ->required();

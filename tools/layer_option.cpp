@@ -6,7 +6,8 @@
 
 #include "tools/typed_options.h"
 
-CLI::Option* add_layer_option(CLI::App& app, std::optional<LayerName>& layer, const std::string& description) {
+CLI::Option* add_layer_option(CLI::App& app, std::optional<LayerName>& layer,
+                              const std::string& description) {
     std::vector<std::pair<std::string, std::optional<LayerName>>> choices;
     for (LayerName name : {LayerName::title, LayerName::scroller, LayerName::credits})
         choices.emplace_back(layer_shape(name).name, name);

@@ -16,7 +16,8 @@ struct Mo3Args {
 
 void declare_mo3(CLI::App& sub, Mo3Args& args) {
     mo3::Mo3Options& o = args.options;
-    sub.description("Encodes a module as MO3, refusing unless both play the same (not checked with --no-verify).");
+    sub.description(
+        "Encodes a module as MO3, refusing unless both play the same (not checked with --no-verify).");
     sub.footer("Writes OUT.mo3 and prints its sizes; writes nothing when the two would play differently.");
     add_path_argument(sub, "IN.it|IN.xm", args.in, "the module to encode");
     add_path_argument(sub, "OUT.mo3", args.out, "the MO3 file to write");
@@ -25,14 +26,16 @@ void declare_mo3(CLI::App& sub, Mo3Args& args) {
                        {"greedy", mo3::PackMode::greedy},
                        {"optimal", mo3::PackMode::optimal}},
                       "how the music data is LZ-packed: not at all, the first match, or the shortest parse");
-    add_choice_option(sub, "--samples", o.samples,
-                      {{"raw", mo3::SampleChoice::raw},
-                       {"delta", mo3::SampleChoice::delta},
-                       {"prediction", mo3::SampleChoice::prediction},
-                       {"smallest", mo3::SampleChoice::smallest}},
-                      "how each sample is stored: raw, delta-coded, delta-coded with prediction, or whichever "
-                      "is smallest");
-    sub.add_flag_callback("--no-verify", [&o] { o.verify = false; }, "writes without playing both to compare them");
+    add_choice_option(
+        sub, "--samples", o.samples,
+        {{"raw", mo3::SampleChoice::raw},
+         {"delta", mo3::SampleChoice::delta},
+         {"prediction", mo3::SampleChoice::prediction},
+         {"smallest", mo3::SampleChoice::smallest}},
+        "how each sample is stored: raw, delta-coded, delta-coded with prediction, or whichever "
+        "is smallest");
+    sub.add_flag_callback(
+        "--no-verify", [&o] { o.verify = false; }, "writes without playing both to compare them");
 }
 
 int run_mo3(Mo3Args& args) {

@@ -19,16 +19,18 @@ struct PngArgs {
 void declare_png(CLI::App& sub, PngArgs& args) {
     PngFromRawOptions& o = args.options;
     sub.description(
-        "Writes a RAW image as a palette PNG, the entries its layer's key refuses transparent unless --opaque.");
+        "Writes a RAW image as a palette PNG, the entries its layer's key refuses transparent unless "
+        "--opaque.");
     sub.footer("Writes OUT.png; with --layer it converts back with raw to the same RAW file byte for byte.");
     add_path_argument(sub, "IN.raw", args.paths[0], "the RAW image to read");
     add_path_argument(sub, "OUT.png", args.paths[1], "the PNG file to write");
-    CLI::Option* layer =
-        add_layer_option(sub, o.layer, "the layer whose size and key the image has (this or --width is needed)");
+    CLI::Option* layer = add_layer_option(
+        sub, o.layer, "the layer whose size and key the image has (this or --width is needed)");
     add_number_option(sub, "--width", o.width, 1, 1 << 20, "the image's width in pixels, with no key")
         ->type_name("W")
         ->excludes(layer);
-    sub.add_flag("--opaque", o.opaque, "shows the entries the key refuses instead of making them transparent");
+    sub.add_flag("--opaque", o.opaque,
+                 "shows the entries the key refuses instead of making them transparent");
 }
 
 int run_png(PngArgs& args) {

@@ -28,7 +28,8 @@ void declare_raw(CLI::App& sub, RawArgs& args) {
     sub.footer(
         "Writes OUT.raw, the layer's picture: the title 256x150 (three 256x50 frames), the scroller 2500x30, "
         "the credits 256x110.");
-    sub.add_option("IN.png", args.paths, "one PNG picture, or the title's three frames, then the RAW file to write")
+    sub.add_option("IN.png", args.paths,
+                   "one PNG picture, or the title's three frames, then the RAW file to write")
         ->required()
         ->expected(2, 4)
         ->option_text("IN.png [IN2.png IN3.png] OUT.raw")

@@ -37,7 +37,8 @@ struct SceneArgs {
 
 void declare_scene(CLI::App& sub, SceneArgs& args) {
     sub.description(
-        "Converts a model (glTF, OBJ, PLY, STL; FBX as far as the reader goes) into a 3DR scene for the demo.");
+        "Converts a model (glTF, OBJ, PLY, STL; FBX as far as the reader goes) into a 3DR scene for the "
+        "demo.");
     sub.footer(
         "Writes OUT.3dr: every triangle as one mesh, z up, centred and scaled to half-extent 512, with the "
         "file's cameras; prints the model before and after.");

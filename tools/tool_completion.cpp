@@ -53,8 +53,8 @@ std::string subcommand_case(const CLI::App& sub) {
     std::string options = "--help -h", values;
     ValueCompletion arguments;
     for (const CLI::Option* option : declared_options(sub)) {
-        const ValueCompletion c = value_completion(
-            takes_value(*option) ? option->get_type_name() : "", is_positional(*option));
+        const ValueCompletion c =
+            value_completion(takes_value(*option) ? option->get_type_name() : "", is_positional(*option));
         if (is_positional(*option)) {
             for (const std::string& p : c.paths) add_once(arguments.paths, p);
             for (const std::string& w : c.words) add_once(arguments.words, w);
@@ -77,9 +77,11 @@ std::string subcommand_case(const CLI::App& sub) {
 
 ValueCompletion value_completion(const std::string& type, bool positional) {
     ValueCompletion c;
-    const bool named_path = holds(type, ".") || holds(type, "FILE") || holds(type, "DIR") || holds(type, "FOLDER");
-    const bool choices = holds(type, "|") && !named_path &&
-                         std::none_of(type.begin(), type.end(), [](char ch) { return std::isupper(ch) != 0; });
+    const bool named_path =
+        holds(type, ".") || holds(type, "FILE") || holds(type, "DIR") || holds(type, "FOLDER");
+    const bool choices =
+        holds(type, "|") && !named_path &&
+        std::none_of(type.begin(), type.end(), [](char ch) { return std::isupper(ch) != 0; });
     if (choices) {
         for (size_t start = 0;;) {
             const size_t bar = type.find('|', start);

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
     if (what == "manual" && argc == 5) {
         std::ifstream in(argv[2], std::ios::binary);
-        const std::string page_template((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string page_template((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
         if (!in || page_template.empty()) {
             std::fprintf(stderr, "fp_tool_docs: cannot read \"%s\"\n", argv[2]);
             return 1;

@@ -51,7 +51,8 @@ std::string roff_text(const std::string& text) {
     return out;
 }
 
-std::string tool_manual(const ToolsCommandLine& line, const std::string& page_template, const std::string& version) {
+std::string tool_manual(const ToolsCommandLine& line, const std::string& page_template,
+                        const std::string& version) {
     std::string sections;
     for (const DeclaredSubcommand& s : line.subcommands) sections += subcommand_section(*s.app);
     if (!sections.empty() && sections.back() == '\n') sections.pop_back();

@@ -13,4 +13,5 @@
 // Roff text: backslashes and hyphens escaped, a line never taken as a request.
 std::string roff_text(const std::string& text);
 
-std::string tool_manual(const ToolsCommandLine& line, const std::string& page_template, const std::string& version);
+std::string tool_manual(const ToolsCommandLine& line, const std::string& page_template,
+                        const std::string& version);

@@ -20,7 +20,8 @@ CLI::Option* add_number(CLI::App& app, const std::string& name, T& value, T low,
         app, name, "N",
         [low, high, range](const std::string& text) {
             T v{};
-            return parse_number(text.c_str(), low, high, v) ? std::string() : "'" + text + "' is not " + range;
+            return parse_number(text.c_str(), low, high, v) ? std::string()
+                                                            : "'" + text + "' is not " + range;
         },
         [&value, low, high](const std::string& text) { parse_number(text.c_str(), low, high, value); },
         description + "; " + range);
@@ -49,8 +50,8 @@ CLI::Option* add_checked_option(CLI::App& app, const std::string& name, const st
     return option;
 }
 
-CLI::Option* add_path_option(CLI::App& app, const std::string& name, std::string& value, const std::string& type,
-                             const std::string& description) {
+CLI::Option* add_path_option(CLI::App& app, const std::string& name, std::string& value,
+                             const std::string& type, const std::string& description) {
     return app.add_option(name, value, description)->type_name(type);
 }
 
@@ -65,7 +66,9 @@ bool takes_value(const CLI::Option& option) {
     return option.get_type_size() != 0 && !option.get_type_name().empty();
 }
 
-bool is_positional(const CLI::Option& option) { return option.get_lnames().empty() && option.get_snames().empty(); }
+bool is_positional(const CLI::Option& option) {
+    return option.get_lnames().empty() && option.get_snames().empty();
+}
 
 std::string option_usage_text(const CLI::Option& option) {
     if (is_positional(option))

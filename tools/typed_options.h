@@ -37,11 +37,12 @@ CLI::Option* add_checked_option(CLI::App& app, const std::string& name, const st
 // the current value's text is shown as the default.
 template <typename T>
 CLI::Option* add_choice_option(CLI::App& app, const std::string& name, T& value,
-                               std::vector<std::pair<std::string, T>> choices, const std::string& description);
+                               std::vector<std::pair<std::string, T>> choices,
+                               const std::string& description);
 
 // --NAME PATH, a file or folder name as given.
-CLI::Option* add_path_option(CLI::App& app, const std::string& name, std::string& value, const std::string& type,
-                             const std::string& description);
+CLI::Option* add_path_option(CLI::App& app, const std::string& name, std::string& value,
+                             const std::string& type, const std::string& description);
 
 // A positional PATH argument, required; `text` names it in the usage line.
 CLI::Option* add_path_argument(CLI::App& app, const std::string& text, std::string& value,
@@ -58,7 +59,8 @@ std::string choice_error(const std::string& text, const std::vector<std::string>
 
 template <typename T>
 CLI::Option* add_choice_option(CLI::App& app, const std::string& name, T& value,
-                               std::vector<std::pair<std::string, T>> choices, const std::string& description) {
+                               std::vector<std::pair<std::string, T>> choices,
+                               const std::string& description) {
     std::vector<std::string> names;
     std::string type, current;
     for (const auto& [text, choice] : choices) {
