@@ -68,8 +68,7 @@ void declare_capture(CLI::App& sub, Arguments& a) {
     CaptureOptions& o = a.options;
     sub.description(
         "Renders the demo offline, frame-exact, to a video file through the ffmpeg program, or to a folder "
-        "of "
-        "PNG frames and a WAV file.");
+        "of PNG frames and a WAV file.");
     sub.footer(
         "Writes OUT: .mp4 (H.264 and AAC), .webm (VP9 and Opus), .mkv (FFV1 and FLAC, lossless), or, for a "
         "path ending in '/' or an existing folder, frame00000.png, ... and audio.wav in it. Until it is done "

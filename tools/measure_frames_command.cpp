@@ -77,8 +77,7 @@ void declare_measure_frames(CLI::App& sub, MeasureArgs& args) {
         "fails when it misses its goals.");
     sub.footer(
         "Writes no file but the --csv one (tick,order,row,pixels,flat_percent,ambient_percent a line); "
-        "prints "
-        "the median share of banana pixels near the brightest and the share of dark frames.");
+        "prints the median share of banana pixels near the brightest and the share of dark frames.");
     add_path_option(sub, "--data", args.data, "DIR", "the folder that holds banana.3dr (default: this one)");
     add_path_option(sub, "--song", args.song_path, "FILE.it", "the song to play")->required();
     add_number_option(sub, "--every", args.every, 1, 7000, "draws a frame every N ticks");
