@@ -17,6 +17,7 @@
 #include "platform/os/executable_path.h"
 #include "tools/number_argument.h"
 #include "tools/subcommands.h"
+#include "tools/typed_options.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ bool parse_size(const char* text, int& width, int& height) {
            parse_number(x + 1, frame_height, max_height, height);
 }
 
-// A usage error prints its reason; main adds the usage line.
+// A usage error prints its reason; the command line adds the usage line.
 int refuse(const std::string& why) {
     std::fprintf(stderr, "fixedpoint-tools capture: %s\n", why.c_str());
     return usage_error;
@@ -60,53 +61,67 @@ int refuse(const std::string& why) {
 
 struct Arguments {
     CaptureOptions options;
-    bool has_size = false, has_seconds = false, has_data = false;
+    bool has_size = false, has_data = false;
 };
 
-int parse_args(int argc, char** argv, Arguments& a) {
+void declare_capture(CLI::App& sub, Arguments& a) {
     CaptureOptions& o = a.options;
-    std::string out;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--loop") {
-            o.loop = true;
-            continue;
-        }
-        if (option.rfind("--", 0) != 0) {
-            if (!out.empty()) return refuse("one OUT only");
-            out = option;
-            continue;
-        }
-        const char* value = i + 1 < argc ? argv[++i] : nullptr;
-        if (value == nullptr) return refuse(option + " needs a value");
-        if (option == "--data") {
-            o.data = value;
-            a.has_data = true;
-        } else if (option == "--clocks") {
-            o.clocks_path = value;
-        } else if (option == "--fps") {
-            if (!parse_number(value, 1, max_fps, o.fps))
-                return refuse("--fps takes a whole number from 1 to 240");
-        } else if (option == "--seconds") {
-            if (!parse_seconds(value, o.seconds))
-                return refuse("--seconds takes a number above 0, up to 21600 (six hours)");
-            a.has_seconds = true;
-        } else if (option == "--size") {
-            if (!parse_size(value, o.width, o.height))
-                return refuse("--size takes WIDTHxHEIGHT, from 320x200 up to 7680x4800");
+    sub.description(
+        "Renders the demo offline, frame-exact, to a video file through the ffmpeg program, or to a folder "
+        "of PNG frames and a WAV file.");
+    sub.footer(
+        "Writes OUT: .mp4 (H.264 and AAC), .webm (VP9 and Opus), .mkv (FFV1 and FLAC, lossless), or, for a "
+        "path ending in '/' or an existing folder, frame00000.png, ... and audio.wav in it. Until it is done "
+        "the output grows under a hidden name beside OUT. Ctrl-C or SIGTERM stops it, removes what it made "
+        "and ends with exit code 130.");
+    sub.add_option_function<std::string>(
+           "--data",
+           [&a](const std::string& folder) {
+               a.options.data = folder;
+               a.has_data = true;
+           },
+           "the folder of the data files and music.mo3 (default: where the demo finds them)")
+        ->type_name("DIR");
+    add_number_option(sub, "--fps", o.fps, 1, max_fps, "frames a second");
+    CLI::Option* seconds = add_checked_option(
+        sub, "--seconds", "S",
+        [](const std::string& text) {
+            double unused = 0;
+            return parse_seconds(text.c_str(), unused)
+                       ? std::string()
+                       : "'" + text + "' is not a number of seconds above 0, up to 21600 (six hours)";
+        },
+        [&o](const std::string& text) { parse_seconds(text.c_str(), o.seconds); },
+        "the length, rounded up to a whole frame (default: the song's length)");
+    sub.add_flag("--loop", o.loop, "exactly one pass of the song, to play on repeat without a seam")
+        ->excludes(seconds);
+    add_checked_option(
+        sub, "--size", "WxH",
+        [](const std::string& text) {
+            int w = 0, h = 0;
+            return parse_size(text.c_str(), w, h)
+                       ? std::string()
+                       : "'" + text + "' is not WIDTHxHEIGHT from 320x200 up to 7680x4800";
+        },
+        [&a](const std::string& text) {
+            parse_size(text.c_str(), a.options.width, a.options.height);
             a.has_size = true;
-        } else if (option == "--crf") {
-            if (!parse_number(value, 0, 51, o.crf)) return refuse("--crf takes a whole number from 0 to 51");
-        } else {
-            return refuse("unknown option " + option);
-        }
-    }
-    if (out.empty()) return refuse("no OUT");
-    if (o.loop && a.has_seconds) return refuse("--seconds and --loop exclude each other");
-    o.out = out;
-    o.kind = capture_kind(out);
+        },
+        "the picture's size, even for .mp4 and .webm (default: 1280x800, 1280x960 for .webm)");
+    add_number_option(sub, "--crf", o.crf, 0, 51,
+                      "the encoder's quality for .mp4 and .webm, lower is better");
+    add_path_option(sub, "--clocks", o.clocks_path, "FILE",
+                    "also writes each frame's clocks, one line a frame: frame tick position start_tick "
+                    "layer_tick");
+    add_path_argument(sub, "OUT.mp4|OUT.webm|OUT.mkv|FOLDER/", o.out, "the video file or folder to write");
+}
+
+// What only the values together show, and the defaults that depend on OUT.
+int check_args(Arguments& a) {
+    CaptureOptions& o = a.options;
+    o.kind = capture_kind(o.out);
     if (o.kind == CaptureKind::unknown)
-        return refuse("\"" + out + "\" must end in .mp4, .webm or .mkv, or name a folder (ending in '/')");
+        return refuse("\"" + o.out + "\" must end in .mp4, .webm or .mkv, or name a folder (ending in '/')");
     if (!a.has_size) default_capture_size(o.kind, o.width, o.height);
     // Without --data, the demo's own choice: here, or the installed data.
     if (!a.has_data) o.data = demo_data_folder(executable_folder());
@@ -148,11 +163,8 @@ void draw_bar(const CaptureProgress& p, void* user) {
     std::fflush(stderr);
 }
 
-}  // namespace
-
-int run_capture_command(int argc, char** argv) {
-    Arguments args;
-    if (const int code = parse_args(argc, argv, args); code != 0) return code;
+int run_capture_tool(Arguments& args) {
+    if (const int code = check_args(args); code != 0) return code;
     CaptureOptions& o = args.options;
 
     // Ctrl-C and SIGTERM ask the capture to stop (it then removes what it
@@ -186,4 +198,10 @@ int run_capture_command(int argc, char** argv) {
     if (bar.last_drawn >= 0) std::fputc('\n', stderr);
     std::fprintf(stderr, "fixedpoint-tools capture: %s\n", error.c_str());
     return 1;
+}
+
+}  // namespace
+
+SubcommandRun capture_command(CLI::App& sub) {
+    return bind_subcommand(sub, declare_capture, run_capture_tool);
 }

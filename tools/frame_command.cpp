@@ -2,7 +2,6 @@
 // from its data files and writes it to a file (or its centre square as an
 // icon), with no display or audio.
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +13,8 @@
 #include "frame/frame_core.h"
 #include "platform/os/executable_path.h"
 #include "render/wrap.h"
-#include "tools/number_argument.h"
 #include "tools/subcommands.h"
+#include "tools/typed_options.h"
 
 namespace {
 
@@ -24,44 +23,47 @@ struct FrameToolArgs {
     std::string out;
     long long tick = 0, position = 0, start_tick = 0;
     long long icon_size = 0;  // 0: the whole frame
-    bool has_data = false, has_tick = false, has_position = false, has_start_tick = false;
+    bool has_data = false;
 };
 
-bool parse_args(int argc, char** argv, FrameToolArgs& args) {
-    for (int i = 1; i < argc; ++i) {
-        const char* option = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (value == nullptr) return false;
-        ++i;
-        if (std::strcmp(option, "--data") == 0) {
-            args.data = value;
-            args.has_data = true;
-        } else if (std::strcmp(option, "--out") == 0) {
-            args.out = value;
-        } else if (std::strcmp(option, "--tick") == 0) {
-            if (!parse_number(value, INT32_MIN, INT32_MAX, args.tick)) return false;
-            args.has_tick = true;
-        } else if (std::strcmp(option, "--start-tick") == 0) {
-            if (!parse_number(value, INT32_MIN, INT32_MAX, args.start_tick)) return false;
-            args.has_start_tick = true;
-        } else if (std::strcmp(option, "--position") == 0) {
-            if (!parse_number(value, 0, UINT32_MAX, args.position)) return false;
-            args.has_position = true;
-        } else if (std::strcmp(option, "--icon") == 0) {
-            if (!parse_number(value, 1, 4096, args.icon_size)) return false;
-        } else {
-            return false;
-        }
-    }
-    return args.has_tick && args.has_position && args.has_start_tick && !args.out.empty() &&
-           frame_file_kind(args.out) != FrameFileKind::unknown;
+void declare_frame(CLI::App& sub, FrameToolArgs& args) {
+    sub.description(
+        "Writes the frame the demo shows at these clocks, without display or sound; --icon writes the "
+        "frame's centre square at SIZE x SIZE.");
+    sub.footer(
+        "Writes the --out file: .png or .ppm an RGB picture, .bin the pixels as little-endian 0x00RRGGBB "
+        "words.");
+    sub.add_option_function<std::string>(
+           "--data",
+           [&args](const std::string& folder) {
+               args.data = folder;
+               args.has_data = true;
+           },
+           "the folder of the four data files (default: where the demo finds them)")
+        ->type_name("DIR");
+    add_number_option(sub, "--tick", args.tick, INT32_MIN, INT32_MAX, "the demo's clock, 70 ticks a second")
+        ->required();
+    add_number_option(sub, "--position", args.position, 0, UINT32_MAX,
+                      "the music's position: its order in the low 16 bits, its row in the high 16")
+        ->required();
+    add_number_option(sub, "--start-tick", args.start_tick, INT32_MIN, INT32_MAX,
+                      "the tick at which the music left its first order (0: not yet)")
+        ->required();
+    add_number_option(sub, "--icon", args.icon_size, 1, 4096,
+                      "writes the frame's centre square resized to SIZE x SIZE instead")
+        ->type_name("SIZE");
+    add_checked_option(
+        sub, "--out", "FILE.{png,ppm,bin}",
+        [](const std::string& path) {
+            return frame_file_kind(path) != FrameFileKind::unknown
+                       ? std::string()
+                       : "'" + path + "' must end in .png, .ppm or .bin";
+        },
+        [&args](const std::string& path) { args.out = path; }, "the file to write")
+        ->required();
 }
 
-}  // namespace
-
-int run_frame_tool(int argc, char** argv) {
-    FrameToolArgs args;
-    if (!parse_args(argc, argv, args)) return usage_error;
+int run_frame(FrameToolArgs& args) {
     // Without --data, the demo's own choice: here, or the installed data.
     if (!args.has_data) args.data = demo_data_folder(executable_folder());
     FrameCore core{};
@@ -91,3 +93,7 @@ int run_frame_tool(int argc, char** argv) {
     }
     return 0;
 }
+
+}  // namespace
+
+SubcommandRun frame_command(CLI::App& sub) { return bind_subcommand(sub, declare_frame, run_frame); }

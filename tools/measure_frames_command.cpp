@@ -5,7 +5,6 @@
 // how many frames have more than half the banana at the ambient level.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <libopenmpt/libopenmpt.hpp>
@@ -19,8 +18,8 @@
 #include "frame/demo_data.h"
 #include "render/fixed_point.h"
 #include "render/render_scene.h"
-#include "tools/number_argument.h"
 #include "tools/subcommands.h"
+#include "tools/typed_options.h"
 
 namespace {
 
@@ -66,29 +65,30 @@ FrameShade shade_frame(Scene& scene, const FrameClocks& clocks, std::vector<uint
     return f;
 }
 
-}  // namespace
-
-int run_measure_frames(int argc, char** argv) {
+struct MeasureArgs {
     std::string data, song_path, csv_path;
     int every = 7;
     bool check = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        const bool has_value = i + 1 < argc;
-        if (a == "--data" && has_value)
-            data = argv[++i];
-        else if (a == "--song" && has_value)
-            song_path = argv[++i];
-        else if (a == "--csv" && has_value)
-            csv_path = argv[++i];
-        else if (a == "--every" && has_value) {
-            if (!parse_number(argv[++i], 1, 7000, every)) return usage_error;
-        } else if (a == "--check")
-            check = true;
-        else
-            return usage_error;
-    }
-    if (song_path.empty()) return usage_error;
+};
+
+void declare_measure_frames(CLI::App& sub, MeasureArgs& args) {
+    sub.description(
+        "Plays the song once and reports how the banana's shading spreads in frames every N ticks; --check "
+        "fails when it misses its goals.");
+    sub.footer(
+        "Writes no file but the --csv one (tick,order,row,pixels,flat_percent,ambient_percent a line); "
+        "prints the median share of banana pixels near the brightest and the share of dark frames.");
+    add_path_option(sub, "--data", args.data, "DIR", "the folder that holds banana.3dr (default: this one)");
+    add_path_option(sub, "--song", args.song_path, "FILE.it", "the song to play")->required();
+    add_number_option(sub, "--every", args.every, 1, 7000, "draws a frame every N ticks");
+    add_path_option(sub, "--csv", args.csv_path, "FILE.csv", "also writes each frame's figures");
+    sub.add_flag("--check", args.check, "ends with exit code 1 when the shading misses its goals");
+}
+
+int run_measure_frames(MeasureArgs& args) {
+    const std::string &data = args.data, &song_path = args.song_path, &csv_path = args.csv_path;
+    const int every = args.every;
+    const bool check = args.check;
 
     std::ifstream in(song_path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -152,4 +152,10 @@ int run_measure_frames(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+SubcommandRun measure_frames_command(CLI::App& sub) {
+    return bind_subcommand(sub, declare_measure_frames, run_measure_frames);
 }

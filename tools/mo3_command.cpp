@@ -1,51 +1,46 @@
 // The subcommand "mo3": converts an IT or XM file to an MO3 file and prints
 // the sizes.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "tools/subcommands.h"
+#include "tools/typed_options.h"
 #include "tracker/mo3/mo3_file.h"
 
-int run_mo3(int argc, char** argv) {
+namespace {
+
+struct Mo3Args {
     mo3::Mo3Options options;
-    const char* paths[2] = {nullptr, nullptr};
-    int path_count = 0;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--pack" && i + 1 < argc) {
-            std::string v = argv[++i];
-            if (v == "literal")
-                options.pack = mo3::PackMode::literal_only;
-            else if (v == "greedy")
-                options.pack = mo3::PackMode::greedy;
-            else if (v == "optimal")
-                options.pack = mo3::PackMode::optimal;
-            else
-                return usage_error;
-        } else if (a == "--samples" && i + 1 < argc) {
-            std::string v = argv[++i];
-            if (v == "raw")
-                options.samples = mo3::SampleChoice::raw;
-            else if (v == "delta")
-                options.samples = mo3::SampleChoice::delta;
-            else if (v == "prediction")
-                options.samples = mo3::SampleChoice::prediction;
-            else if (v == "smallest")
-                options.samples = mo3::SampleChoice::smallest;
-            else
-                return usage_error;
-        } else if (a == "--no-verify") {
-            options.verify = false;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return usage_error;
-        } else if (path_count < 2) {
-            paths[path_count++] = argv[i];
-        } else {
-            return usage_error;
-        }
-    }
-    if (path_count != 2) return usage_error;
+    std::string in, out;
+};
+
+void declare_mo3(CLI::App& sub, Mo3Args& args) {
+    mo3::Mo3Options& o = args.options;
+    sub.description(
+        "Encodes a module as MO3, refusing unless both play the same (not checked with --no-verify).");
+    sub.footer("Writes OUT.mo3 and prints its sizes; writes nothing when the two would play differently.");
+    add_path_argument(sub, "IN.it|IN.xm", args.in, "the module to encode");
+    add_path_argument(sub, "OUT.mo3", args.out, "the MO3 file to write");
+    add_choice_option(sub, "--pack", o.pack,
+                      {{"literal", mo3::PackMode::literal_only},
+                       {"greedy", mo3::PackMode::greedy},
+                       {"optimal", mo3::PackMode::optimal}},
+                      "how the music data is LZ-packed: not at all, the first match, or the shortest parse");
+    add_choice_option(
+        sub, "--samples", o.samples,
+        {{"raw", mo3::SampleChoice::raw},
+         {"delta", mo3::SampleChoice::delta},
+         {"prediction", mo3::SampleChoice::prediction},
+         {"smallest", mo3::SampleChoice::smallest}},
+        "how each sample is stored: raw, delta-coded, delta-coded with prediction, or whichever "
+        "is smallest");
+    sub.add_flag_callback(
+        "--no-verify", [&o] { o.verify = false; }, "writes without playing both to compare them");
+}
+
+int run_mo3(Mo3Args& args) {
+    const mo3::Mo3Options& options = args.options;
+    const char* paths[2] = {args.in.c_str(), args.out.c_str()};
     mo3::Mo3Report r;
     std::string problem = mo3::convert_to_mo3(paths[0], paths[1], options, r);
     if (!problem.empty()) {
@@ -59,3 +54,7 @@ int run_mo3(int argc, char** argv) {
         r.sample_bytes, r.delta_samples, r.predicted_samples, r.copied_samples);
     return 0;
 }
+
+}  // namespace
+
+SubcommandRun mo3_command(CLI::App& sub) { return bind_subcommand(sub, declare_mo3, run_mo3); }

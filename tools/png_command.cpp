@@ -5,31 +5,41 @@
 
 #include "content/convert/file_bytes.h"
 #include "content/convert/png_from_raw.h"
-#include "tools/number_argument.h"
+#include "tools/layer_option.h"
 #include "tools/subcommands.h"
+#include "tools/typed_options.h"
 
-int run_png(int argc, char** argv) {
+namespace {
+
+struct PngArgs {
     PngFromRawOptions options;
     std::string paths[2];
-    int path_count = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool has_value = i + 1 < argc;
-        if (a == "--layer" && has_value) {
-            LayerName layer;
-            if (!parse_layer_name(argv[++i], layer)) return usage_error;
-            options.layer = layer;
-        } else if (a == "--width" && has_value) {
-            if (!parse_number(argv[++i], 1, 1 << 20, options.width)) return usage_error;
-        } else if (a == "--opaque") {
-            options.opaque = true;
-        } else if ((a.size() > 1 && a[0] == '-') || path_count == 2) {
-            return usage_error;
-        } else {
-            paths[path_count++] = a;
-        }
+};
+
+void declare_png(CLI::App& sub, PngArgs& args) {
+    PngFromRawOptions& o = args.options;
+    sub.description(
+        "Writes a RAW image as a palette PNG, the entries its layer's key refuses transparent unless "
+        "--opaque.");
+    sub.footer("Writes OUT.png; with --layer it converts back with raw to the same RAW file byte for byte.");
+    add_path_argument(sub, "IN.raw", args.paths[0], "the RAW image to read");
+    add_path_argument(sub, "OUT.png", args.paths[1], "the PNG file to write");
+    CLI::Option* layer = add_layer_option(
+        sub, o.layer, "the layer whose size and key the image has (this or --width is needed)");
+    add_number_option(sub, "--width", o.width, 1, 1 << 20, "the image's width in pixels, with no key")
+        ->type_name("W")
+        ->excludes(layer);
+    sub.add_flag("--opaque", o.opaque,
+                 "shows the entries the key refuses instead of making them transparent");
+}
+
+int run_png(PngArgs& args) {
+    PngFromRawOptions& options = args.options;
+    std::string* paths = args.paths;
+    if (options.layer.has_value() == (options.width > 0)) {
+        std::fprintf(stderr, "fixedpoint-tools png: --layer or --width is needed\n");
+        return usage_error;
     }
-    if (path_count != 2 || options.layer.has_value() == (options.width > 0)) return usage_error;
 
     std::vector<uint8_t> bytes;
     RawImage image;
@@ -57,3 +67,7 @@ int run_png(int argc, char** argv) {
                     result.spilled_entries);
     return 0;
 }
+
+}  // namespace
+
+SubcommandRun png_command(CLI::App& sub) { return bind_subcommand(sub, declare_png, run_png); }

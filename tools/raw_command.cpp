@@ -2,40 +2,54 @@
 // with the palette's fit (PSNR) reported.
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "content/convert/file_bytes.h"
 #include "content/convert/raw_from_png.h"
+#include "tools/layer_option.h"
 #include "tools/subcommands.h"
+#include "tools/typed_options.h"
 
-int run_raw(int argc, char** argv) {
+namespace {
+
+struct RawArgs {
     RawFromPngOptions options;
-    bool has_layer = false;
-    std::vector<std::string> paths;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool has_value = i + 1 < argc;
-        if (a == "--layer" && has_value) {
-            if (!parse_layer_name(argv[++i], options.layer)) return usage_error;
-            has_layer = true;
-        } else if (a == "--frames" && has_value) {
-            const std::string v = argv[++i];
-            if (v != "1" && v != "3") return usage_error;
-            options.frames = v == "1" ? 1 : 3;
-        } else if (a == "--projection" && has_value) {
-            if (!parse_projection(argv[++i], options.projection)) return usage_error;
-        } else if (a == "--fit") {
-            options.fit = true;
-        } else if (a == "--dither") {
-            options.dither = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return usage_error;
-        } else {
-            paths.push_back(a);
-        }
-    }
-    if (!has_layer || paths.size() < 2) return usage_error;
+    std::optional<LayerName> layer;
+    std::vector<std::string> paths;  // the pictures, then OUT
+};
+
+void declare_raw(CLI::App& sub, RawArgs& args) {
+    RawFromPngOptions& o = args.options;
+    sub.description(
+        "Converts PNG pictures into a layer's RAW image in colours its key draws (--fit scales them by area "
+        "averaging) and prints the PSNR.");
+    sub.footer(
+        "Writes OUT.raw, the layer's picture: the title 256x150 (three 256x50 frames), the scroller 2500x30, "
+        "the credits 256x110.");
+    sub.add_option("IN.png", args.paths,
+                   "one PNG picture, or the title's three frames, then the RAW file to write")
+        ->required()
+        ->expected(2, 4)
+        ->option_text("IN.png [IN2.png IN3.png] OUT.raw")
+        ->type_name("IN.png [IN2.png IN3.png] OUT.raw");
+    add_layer_option(sub, args.layer, "the layer the picture is for")->required();
+    add_choice_option(sub, "--frames", o.frames, {{"1", 1}, {"3", 3}},
+                      "the title's frames: 3 from a 256x150 picture or three PNGs, 1 from one 256x50 picture "
+                      "shown in all three (default: 3)");
+    sub.add_flag("--fit", o.fit, "scales a picture of another size to the layer's by area averaging");
+    sub.add_flag("--dither", o.dither, "Floyd-Steinberg error diffusion, within each title frame");
+    add_choice_option(sub, "--projection", o.projection,
+                      {{"luminance", Projection::keep_luminance}, {"drop", Projection::drop_keyed}},
+                      "how the channel the key refuses is taken out: its share of the brightness spread over "
+                      "the other two, or dropped");
+}
+
+int run_raw(RawArgs& args) {
+    RawFromPngOptions& options = args.options;
+    options.layer = *args.layer;
+    std::vector<std::string> paths = args.paths;
     const std::string out = paths.back();
     paths.pop_back();
 
@@ -68,3 +82,7 @@ int run_raw(int argc, char** argv) {
         std::printf("PSNR against the projected input: %.1f dB\n", result.psnr);
     return 0;
 }
+
+}  // namespace
+
+SubcommandRun raw_command(CLI::App& sub) { return bind_subcommand(sub, declare_raw, run_raw); }

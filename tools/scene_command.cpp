@@ -2,11 +2,13 @@
 // a 3DR scene file for the demo.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "content/convert/file_bytes.h"
 #include "content/convert/model_import.h"
 #include "tools/subcommands.h"
+#include "tools/typed_options.h"
 
 namespace {
 
@@ -27,30 +29,31 @@ Bounds bounds_of(const SceneFileMesh& mesh) {
     return b;
 }
 
-}  // namespace
-
-int run_scene(int argc, char** argv) {
+struct SceneArgs {
     ModelImportOptions options;
-    bool has_up = false;
+    std::optional<UpAxis> up;  // else the file type's usual axis
     std::string paths[2];
-    int path_count = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--up" && i + 1 < argc) {
-            const std::string v = argv[++i];
-            if (v != "y" && v != "z") return usage_error;
-            options.up = v == "y" ? UpAxis::y : UpAxis::z;
-            has_up = true;
-        } else if (a == "--flip-winding") {
-            options.flip_winding = true;
-        } else if ((a.size() > 1 && a[0] == '-') || path_count == 2) {
-            return usage_error;
-        } else {
-            paths[path_count++] = a;
-        }
-    }
-    if (path_count != 2) return usage_error;
-    if (!has_up) options.up = default_up_axis(paths[0]);
+};
+
+void declare_scene(CLI::App& sub, SceneArgs& args) {
+    sub.description(
+        "Converts a model (glTF, OBJ, PLY, STL; FBX as far as the reader goes) into a 3DR scene for the "
+        "demo.");
+    sub.footer(
+        "Writes OUT.3dr: every triangle as one mesh, z up, centred and scaled to half-extent 512, with the "
+        "file's cameras; prints the model before and after.");
+    add_path_argument(sub, "IN", args.paths[0], "the model file");
+    add_path_argument(sub, "OUT.3dr", args.paths[1], "the scene file to write");
+    add_choice_option(sub, "--up", args.up, {{"y", UpAxis::y}, {"z", UpAxis::z}},
+                      "the model's up axis (default: y, z for STL and PLY)");
+    sub.add_flag("--flip-winding", args.options.flip_winding, "turns every face inside out");
+}
+
+int run_scene(SceneArgs& args) {
+    ModelImportOptions& options = args.options;
+    const std::string* paths = args.paths;
+    const bool has_up = args.up.has_value();
+    options.up = has_up ? *args.up : default_up_axis(paths[0]);
 
     ModelImport model;
     std::string error;
@@ -80,3 +83,7 @@ int run_scene(int argc, char** argv) {
             "convert it again with --flip-winding\n");
     return 0;
 }
+
+}  // namespace
+
+SubcommandRun scene_command(CLI::App& sub) { return bind_subcommand(sub, declare_scene, run_scene); }

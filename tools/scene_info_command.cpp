@@ -4,10 +4,30 @@
 
 #include "content/convert/scene_info.h"
 #include "tools/subcommands.h"
+#include "tools/typed_options.h"
 
-int run_scene_info(int argc, char** argv) {
-    if (argc != 2 || argv[1][0] == '-') return usage_error;
-    const SceneSummary summary = summarise_scene_file(argv[1]);
+namespace {
+
+struct SceneInfoArgs {
+    std::string scene;
+};
+
+void declare_scene_info(CLI::App& sub, SceneInfoArgs& args) {
+    sub.description(
+        "Prints what the demo's loader makes of a 3DR file: its refusal in words, or meshes, bounds, cameras "
+        "and winding.");
+    sub.footer("Writes no file; ends with exit code 1 when the demo would refuse the file.");
+    add_path_argument(sub, "FILE.3dr", args.scene, "the scene file to look at");
+}
+
+int run_scene_info(SceneInfoArgs& args) {
+    const SceneSummary summary = summarise_scene_file(args.scene);
     std::fputs(format_scene_summary(summary).c_str(), stdout);
     return summary.code == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+SubcommandRun scene_info_command(CLI::App& sub) {
+    return bind_subcommand(sub, declare_scene_info, run_scene_info);
 }

@@ -5,13 +5,28 @@
 #include <fstream>
 #include <iterator>
 #include <libopenmpt/libopenmpt.hpp>
+#include <string>
 #include <vector>
 
 #include "tools/subcommands.h"
+#include "tools/typed_options.h"
 
-int run_song_times(int argc, char** argv) {
-    if (argc != 2) return usage_error;
-    std::ifstream in(argv[1], std::ios::binary);
+namespace {
+
+struct SongTimesArgs {
+    std::string song;
+};
+
+void declare_song_times(CLI::App& sub, SongTimesArgs& args) {
+    sub.description("Prints when each order of a module starts.");
+    sub.footer(
+        "Writes no file; prints \"order pattern rows seconds\" a line, then \"end - - SECONDS\" for the "
+        "song's length.");
+    add_path_argument(sub, "FILE", args.song, "the module (any format libopenmpt plays)");
+}
+
+int run_song_times(SongTimesArgs& args) {
+    std::ifstream in(args.song, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
         openmpt::module song(bytes);
@@ -22,8 +37,15 @@ int run_song_times(int argc, char** argv) {
         }
         std::printf("end - - %.3f\n", song.get_duration_seconds());
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "fixedpoint-tools song-times: cannot play \"%s\": %s\n", argv[1], e.what());
+        std::fprintf(stderr, "fixedpoint-tools song-times: cannot play \"%s\": %s\n", args.song.c_str(),
+                     e.what());
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+SubcommandRun song_times_command(CLI::App& sub) {
+    return bind_subcommand(sub, declare_song_times, run_song_times);
 }

@@ -1,38 +1,60 @@
-// The subcommands of fixedpoint-tools. Each returns the process exit code:
-// 0 on success, usage_error for a wrong call (main then prints the usage line
-// from its table; the subcommand may print what was wrong first), 1 for any
-// other failure.
+// The subcommands of fixedpoint-tools. Each command file declares its
+// subcommand on CLI11 in one function beside the one that runs it:
+//     void declare_frame(CLI::App& sub, FrameToolArgs& args);   // options, arguments, help texts
+//     int run_frame(FrameToolArgs& args);                        // after a parse that passed
+// and its NAME_command binds the two over one FrameToolArgs. The command
+// line (tools/command_line.h) lists every NAME_command under its name.
+//
+// A run returns the process exit code: 0 on success, usage_error for a wrong
+// call that only shows in the values taken together (the command line then
+// prints the usage line; the run prints what was wrong first), 1 for any
+// other failure. The help texts: the subcommand's description is one
+// sentence for the lists; its footer says what it writes.
 #pragma once
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <memory>
 
 constexpr int usage_error = 2;
 
+// What runs a declared subcommand once its parse has passed.
+using SubcommandRun = std::function<int()>;
+
+template <typename Args>
+SubcommandRun bind_subcommand(CLI::App& sub, void (*declare)(CLI::App&, Args&), int (*run)(Args&)) {
+    auto args = std::make_shared<Args>();
+    declare(sub, *args);
+    return [args, run] { return run(*args); };
+}
+
 // content_commands.cpp: the demo's data files.
-int run_banana(int argc, char** argv);
-int run_title(int argc, char** argv);
-int run_scroller(int argc, char** argv);
-int run_credits(int argc, char** argv);
+SubcommandRun banana_command(CLI::App& sub);
+SubcommandRun title_command(CLI::App& sub);
+SubcommandRun scroller_command(CLI::App& sub);
+SubcommandRun credits_command(CLI::App& sub);
 
 // compose_command.cpp: the demo's song.
-int run_compose(int argc, char** argv);
+SubcommandRun compose_command(CLI::App& sub);
 
 // mo3_command.cpp: IT or XM to MO3.
-int run_mo3(int argc, char** argv);
+SubcommandRun mo3_command(CLI::App& sub);
 
 // frame_command.cpp: one frame of the demo to a file.
-int run_frame_tool(int argc, char** argv);
+SubcommandRun frame_command(CLI::App& sub);
 
 // raw_command.cpp, png_command.cpp, scene_command.cpp, scene_info_command.cpp:
 // a demo maker's own pictures and models into the demo's formats and back.
-int run_raw(int argc, char** argv);
-int run_png(int argc, char** argv);
-int run_scene(int argc, char** argv);
-int run_scene_info(int argc, char** argv);
+SubcommandRun raw_command(CLI::App& sub);
+SubcommandRun png_command(CLI::App& sub);
+SubcommandRun scene_command(CLI::App& sub);
+SubcommandRun scene_info_command(CLI::App& sub);
 
 // measure_frames_command.cpp, song_times_command.cpp: measuring the demo as an
 // audience would: the banana's shading over one pass of the song, and when
 // each order of the song starts.
-int run_measure_frames(int argc, char** argv);
-int run_song_times(int argc, char** argv);
+SubcommandRun measure_frames_command(CLI::App& sub);
+SubcommandRun song_times_command(CLI::App& sub);
 
 // capture_command.cpp: the demo to a video file or a folder of frames.
-int run_capture_command(int argc, char** argv);
+SubcommandRun capture_command(CLI::App& sub);

@@ -2,11 +2,13 @@
 # End-to-end checks of the installed program: packaging_e2e.sh CASE.
 # Environment: BUILD_DIR (a built tree), DEMO and TOOLS (the programs there),
 # DATA_DIR (their data files). Exit 0 pass, 1 fail, 77 when a tool is missing.
-#   install   cmake --install into a temporary prefix puts every file in place;
+#   install   cmake --install into a temporary prefix puts every file in place
+#             (the bash completion too);
 #             the desktop entry passes desktop-file-validate
 #   deb       cpack makes the package with computed dependencies; unpacked, it
 #             runs from any folder, finds its data beside itself, plays into
-#             the disk sink and ends with 0 on SIGTERM
+#             the disk sink and ends with 0 on SIGTERM; it carries the bash
+#             completion
 #   quiet     no sound device: one line says so, and the sound stack says nothing
 #   cli       fixedpoint-tools --version, --help, help NAME and each
 #             subcommand's usage line on a wrong call
@@ -39,7 +41,8 @@ install)
         share/fixedpoint/titolo.raw share/fixedpoint/scroll.raw share/fixedpoint/creds.raw \
         share/fixedpoint/banana.3dr share/fixedpoint/music.it \
         share/applications/fixedpoint.desktop share/icons/hicolor/256x256/apps/fixedpoint.png \
-        share/man/man6/fixedpoint.6 share/man/man1/fixedpoint-tools.1 share/doc/fixedpoint/copyright; do
+        share/man/man6/fixedpoint.6 share/man/man1/fixedpoint-tools.1 share/doc/fixedpoint/copyright \
+        share/bash-completion/completions/fixedpoint-tools; do
         [ -s "$work/prefix/$f" ] || fail "not installed: $f"
     done
     for f in bin/fixedpoint bin/fixedpoint-tools; do
@@ -61,6 +64,9 @@ deb)
     done
     dpkg-deb -x "$deb" "$work/root"
     tools="$work/root/usr/bin/fixedpoint-tools"
+    # The completion where bash-completion loads it from, for the command's name.
+    completion="$work/root/usr/share/bash-completion/completions/fixedpoint-tools"
+    grep -q '^complete -F _fixedpoint_tools fixedpoint-tools$' "$completion" || fail "no completion in the package"
     [ "$("$tools" --version)" = "fixedpoint-tools 1.0.0" ] || fail "--version: $("$tools" --version)"
     export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw"
     run_headless "$work/elsewhere" "$work/root/usr/bin/fixedpoint" 3
