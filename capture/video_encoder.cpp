@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,13 +27,24 @@ const char* const x264_preset = "ultrafast";
 // makes the encoded bytes the same on every machine with that ffmpeg.
 const char* const x264_threads = "6";
 
+// The last lines of the encoder's messages, at most about 600 characters.
 std::string log_tail(const std::string& path) {
     std::ifstream in(path);
     std::string text{std::istreambuf_iterator<char>(in), {}};
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     const size_t keep = 600;
-    if (text.size() > keep) text = "..." + text.substr(text.size() - keep);
+    if (text.size() > keep) {
+        const size_t cut = text.find('\n', text.size() - keep);
+        text = "..." + text.substr(cut == std::string::npos ? text.size() - keep : cut);
+    }
     return text;
+}
+
+// Only a regular file the user may run: a folder named ffmpeg passes
+// access(X_OK) too.
+bool runnable_file(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
 }  // namespace
@@ -48,7 +60,7 @@ std::string find_ffmpeg() {
         // An empty entry is the current folder.
         std::string dir = dirs.substr(start, end - start);
         std::string candidate = (dir.empty() ? "." : dir) + "/ffmpeg";
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (runnable_file(candidate)) return candidate;
         start = end + 1;
     }
     return "";
