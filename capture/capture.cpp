@@ -225,8 +225,8 @@ CaptureStatus encode_frames(Capture& c, FrameDrawing& drawing, std::string* erro
             upscale_rgb(picture, frame, words.data());
         }
         drawing.surface.unlock();
-        const bool sent = yuv ? write_encoder(c.encoder, planes.data(), planes.size())
-                              : write_encoder(c.encoder, words.data(), 4 * words.size());
+        const bool sent = yuv ? write_encoder(c.encoder, planes.data(), planes.size(), o.stop)
+                              : write_encoder(c.encoder, words.data(), 4 * words.size(), o.stop);
         if (!sent) {
             if (stop_requested(o)) return CaptureStatus::stopped;
             // The encoder has gone: its exit status and log say why, and

@@ -150,13 +150,17 @@ bool start_encoder(VideoEncoder& e, const std::string& program, const EncoderSet
     return true;
 }
 
-bool write_encoder(VideoEncoder& e, const void* data, size_t size) {
+bool write_encoder(VideoEncoder& e, const void* data, size_t size, const volatile int* stop) {
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t n = write(e.pipe_fd, bytes, size);
         if (n < 0) return false;  // EPIPE: the encoder is gone; EINTR: a signal
         bytes += n;
         size -= static_cast<size_t>(n);
+        // A signal that lands once part of the frame went through ends the
+        // write with that part's count, not EINTR: without this look, an
+        // encoder that has stopped reading would hold the capture for good.
+        if (size > 0 && stop != nullptr && *stop) return false;
     }
     return true;
 }

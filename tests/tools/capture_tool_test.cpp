@@ -141,13 +141,14 @@ class CaptureToolTest : public ::testing::Test {
                "':\"$PATH\"";
     }
     // Starts a two-minute capture, far longer than the test waits, whose
-    // stand-in encoder drains its input and marks when it has started;
+    // stand-in encoder runs `encoder` once it has marked that it started;
     // `number` lands 0.3 s after that. The wait status, and the seconds from
-    // the signal to the capture's end.
-    int signalled_capture(int number, double& seconds) {
+    // the signal to the capture's end (one that has not ended 20 s on is
+    // killed).
+    int signalled_capture(const std::string& encoder, int number, double& seconds) {
         const fs::path started = folder / "bin" / "started";
         const std::string command = "cd '" + folder.string() + "' && export " +
-                                    stand_in_ffmpeg(": >'" + started.string() + "'; exec cat >/dev/null") +
+                                    stand_in_ffmpeg(": >'" + started.string() + "'; " + encoder) +
                                     " TMPDIR='" + (folder / "tmp").string() +
                                     "' && exec env --default-signal=HUP,INT,QUIT,TERM '" FIXEDPOINT_TOOLS
                                     "' capture --data data --seconds 120 out.mp4 >output.txt 2>&1 </dev/null";
@@ -164,7 +165,12 @@ class CaptureToolTest : public ::testing::Test {
         kill(pid, number);
         const auto signalled = std::chrono::steady_clock::now();
         int status = 0;
-        waitpid(pid, &status, 0);
+        for (int i = 0; i < 2000 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (waitpid(pid, &status, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
         output = read_text(folder / "output.txt");
         fs::remove(folder / "output.txt");
@@ -342,7 +348,7 @@ TEST_F(CaptureToolTest, AnEncoderThatFailsIsToldAndLeavesNothing) {
     for (const auto& c : cases) {
         // timeout ends a capture that hangs (exit 124).
         EXPECT_EQ(run("capture --data data --seconds 2 --size 320x200 out.mkv",
-                      stand_in_ffmpeg(c.script) + " timeout 10"),
+                      stand_in_ffmpeg(c.script) + " timeout -k 2 10"),
                   1)
             << c.script << "\n"
             << output;
@@ -353,10 +359,20 @@ TEST_F(CaptureToolTest, AnEncoderThatFailsIsToldAndLeavesNothing) {
 
 TEST_F(CaptureToolTest, EveryStopSignalEndsItAtOnceAndLeavesNothing) {
     // A closed terminal (SIGHUP) stops it as SIGTERM and Ctrl-C do; SIGQUIT
-    // cleans up, then ends it as SIGQUIT does.
-    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    // cleans up, then ends it as SIGQUIT does. The encoder keeps up, or has
+    // stopped reading with a frame half written.
+    const struct {
+        const char* encoder;
+        int number;
+    } cases[] = {{"exec cat >/dev/null", SIGINT},
+                 {"exec cat >/dev/null", SIGTERM},
+                 {"exec cat >/dev/null", SIGHUP},
+                 {"exec cat >/dev/null", SIGQUIT},
+                 {"exec sleep 60", SIGTERM}};
+    for (const auto& [encoder, number] : cases) {
+        SCOPED_TRACE(std::string(encoder) + ", " + strsignal(number));
         double seconds = 0;
-        const int status = signalled_capture(number, seconds);
+        const int status = signalled_capture(encoder, number, seconds);
         if (number == SIGQUIT) {
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGQUIT) << status;
         } else {
@@ -364,9 +380,9 @@ TEST_F(CaptureToolTest, EveryStopSignalEndsItAtOnceAndLeavesNothing) {
                 << strsignal(number) << ": " << status;
         }
         // At the next frame: the thousands of frames left take many seconds.
-        EXPECT_LT(seconds, 5.0) << strsignal(number);
+        EXPECT_LT(seconds, 5.0);
         EXPECT_NE(output.find("stopped; nothing was written"), std::string::npos) << output;
-        EXPECT_TRUE(leftovers().empty()) << strsignal(number) << ": " << leftovers().front();
+        EXPECT_TRUE(leftovers().empty()) << leftovers().front();
     }
 }
 
