@@ -3,7 +3,9 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -96,12 +98,13 @@ bool write_frame_file(const std::string& path, const uint32_t* pixels, int width
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        *error = "cannot be created";
+        *error = std::string("cannot be created: ") + std::strerror(errno);
         return false;
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int write_error = errno;
     if (std::fclose(file) != 0 || !written) {
-        *error = "could not be written in full";
+        *error = std::string("could not be written in full: ") + std::strerror(written ? errno : write_error);
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -138,6 +139,7 @@ CaptureStatus render_music(Capture& c, std::string* error) {
     if (stop_requested(o)) return CaptureStatus::stopped;
     if (!ok) {
         *error = "\"" + c.audio_path + "\" cannot be written";
+        if (wav.error_number != 0) *error += std::string(": ") + std::strerror(wav.error_number);
         return CaptureStatus::failed;
     }
     return CaptureStatus::done;
@@ -211,13 +213,15 @@ CaptureStatus encode_frames(Capture& c, FrameDrawing& drawing, std::string* erro
         } else {
             upscale_rgb(picture, frame, words.data());
         }
-        const bool sent = yuv ? write_encoder(c.encoder, planes.data(), planes.size())
-                              : write_encoder(c.encoder, words.data(), 4 * words.size());
+        const bool sent = yuv ? write_encoder(c.encoder, planes.data(), planes.size(), o.stop)
+                              : write_encoder(c.encoder, words.data(), 4 * words.size(), o.stop);
         if (!sent) {
             if (stop_requested(o)) return CaptureStatus::stopped;
-            // The encoder has gone: its log says why.
-            finish_encoder(c.encoder, c.work_folder + "/ffmpeg.log", o.stop, error);
-            return CaptureStatus::failed;
+            // The encoder has gone: its exit status and log say why, and
+            // one that ends well before taking every frame has failed too.
+            if (finish_encoder(c.encoder, c.work_folder + "/ffmpeg.log", o.stop, error))
+                *error = "ffmpeg ended (exit code 0) before it had taken every frame";
+            return stop_requested(o) ? CaptureStatus::stopped : CaptureStatus::failed;
         }
         report_progress(c, i + 1);
     }

@@ -72,6 +72,16 @@ std::string output_file(const CaptureOutput& out, const std::string& name) {
 
 bool commit_output(CaptureOutput& out, std::string* error) {
     std::error_code ec;
+    if (!out.folder) {
+        // The encoder makes the whole file: an empty or vanished one is a
+        // failure however the encoder ended.
+        const uintmax_t size = fs::file_size(out.temp_path, ec);
+        if (ec || size == 0) {
+            *error = "\"" + out.final_path + "\" came out empty: the encoder wrote nothing";
+            discard_output(out);
+            return false;
+        }
+    }
     if (out.into_existing) {
         for (const fs::directory_entry& entry : fs::directory_iterator(out.temp_path, ec)) {
             fs::rename(entry.path(), fs::path(out.final_path) / entry.path().filename(), ec);

@@ -5,7 +5,8 @@
 // Contract: begin_output makes the temporary file or folder (so an
 // unwritable OUT is refused before any work); commit_output renames it into
 // place (a file replaces OUT; a new folder is renamed to OUT; into an existing
-// folder each file moves in, replacing files of the same name);
+// folder each file moves in, replacing files of the same name; a file that
+// is empty or gone is refused);
 // discard_output removes whatever was made. Errors: false with a reason.
 // Threads: the caller's.
 #pragma once

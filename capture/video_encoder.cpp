@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,13 +27,24 @@ const char* const x264_preset = "ultrafast";
 // makes the encoded bytes the same on every machine with that ffmpeg.
 const char* const x264_threads = "6";
 
+// The last lines of the encoder's messages, at most about 600 characters.
 std::string log_tail(const std::string& path) {
     std::ifstream in(path);
     std::string text{std::istreambuf_iterator<char>(in), {}};
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     const size_t keep = 600;
-    if (text.size() > keep) text = "..." + text.substr(text.size() - keep);
+    if (text.size() > keep) {
+        const size_t cut = text.find('\n', text.size() - keep);
+        text = "..." + text.substr(cut == std::string::npos ? text.size() - keep : cut);
+    }
     return text;
+}
+
+// Only a regular file the user may run: a folder named ffmpeg passes
+// access(X_OK) too.
+bool runnable_file(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
 }  // namespace
@@ -48,7 +60,7 @@ std::string find_ffmpeg() {
         // An empty entry is the current folder.
         std::string dir = dirs.substr(start, end - start);
         std::string candidate = (dir.empty() ? "." : dir) + "/ffmpeg";
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (runnable_file(candidate)) return candidate;
         start = end + 1;
     }
     return "";
@@ -138,13 +150,17 @@ bool start_encoder(VideoEncoder& e, const std::string& program, const EncoderSet
     return true;
 }
 
-bool write_encoder(VideoEncoder& e, const void* data, size_t size) {
+bool write_encoder(VideoEncoder& e, const void* data, size_t size, const volatile int* stop) {
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t n = write(e.pipe_fd, bytes, size);
         if (n < 0) return false;  // EPIPE: the encoder is gone; EINTR: a signal
         bytes += n;
         size -= static_cast<size_t>(n);
+        // A signal that lands once part of the frame went through ends the
+        // write with that part's count, not EINTR: without this look, an
+        // encoder that has stopped reading would hold the capture for good.
+        if (size > 0 && stop != nullptr && *stop) return false;
     }
     return true;
 }

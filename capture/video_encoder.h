@@ -34,7 +34,8 @@ struct VideoEncoder {
     int pipe_fd = -1;
 };
 
-// The ffmpeg program on PATH, or "" when there is none.
+// The first regular executable file named ffmpeg on PATH, or "" when there
+// is none.
 std::string find_ffmpeg();
 // Whether frames go to the encoder as 4:2:0 planes (else 0x00RRGGBB words).
 bool encoder_takes_yuv420(VideoFormat format);
@@ -42,11 +43,11 @@ bool encoder_takes_yuv420(VideoFormat format);
 std::vector<std::string> encoder_arguments(const EncoderSettings& s);
 // Starts `program` with those arguments; false (with a reason) when it cannot.
 bool start_encoder(VideoEncoder& e, const std::string& program, const EncoderSettings& s, std::string* error);
-// One frame's bytes; false when the encoder is gone or the write was
-// interrupted (errno EINTR: the caller looks at its stop request).
-bool write_encoder(VideoEncoder& e, const void* data, size_t size);
+// One frame's bytes; false when the encoder is gone or a stop was requested
+// (the caller looks at *stop).
+bool write_encoder(VideoEncoder& e, const void* data, size_t size, const volatile int* stop);
 // Closes the pipe and waits for the encoder to finish the file; false (with
-// the end of its log) when it failed. An interrupted wait kills it.
+// its exit status and the last lines of its log) when it failed. An interrupted wait kills it.
 bool finish_encoder(VideoEncoder& e, const std::string& log_path, const volatile int* stop,
                     std::string* error);
 // Kills the encoder and waits for it; nothing when none runs.

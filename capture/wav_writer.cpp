@@ -1,6 +1,7 @@
 // A streaming writer of 16-bit stereo WAV files.
 #include "capture/wav_writer.h"
 
+#include <cerrno>
 #include <vector>
 
 namespace {
@@ -35,8 +36,14 @@ std::vector<uint8_t> header(int rate, uint32_t data_bytes) {
     return h;
 }
 
+void fail(WavWriter& w, int error_number) {
+    if (w.failed) return;
+    w.failed = true;
+    w.error_number = error_number;
+}
+
 bool put(WavWriter& w, const void* data, size_t size) {
-    if (!w.failed && std::fwrite(data, 1, size, w.file) != size) w.failed = true;
+    if (!w.failed && std::fwrite(data, 1, size, w.file) != size) fail(w, errno);
     return !w.failed;
 }
 
@@ -46,13 +53,16 @@ bool open_wav(WavWriter& w, const std::string& path, int rate) {
     w = WavWriter{};
     w.rate = rate;
     w.file = std::fopen(path.c_str(), "wb");
-    if (w.file == nullptr) return false;
+    if (w.file == nullptr) {
+        fail(w, errno);
+        return false;
+    }
     const std::vector<uint8_t> h = header(rate, 0);
     return put(w, h.data(), h.size());
 }
 
 bool append_wav(WavWriter& w, const int16_t* samples, uint64_t frames) {
-    if ((w.frames + frames) * bytes_per_frame > max_data_bytes) w.failed = true;
+    if ((w.frames + frames) * bytes_per_frame > max_data_bytes) fail(w, 0);
     // Little-endian on the page whatever the machine.
     std::vector<uint8_t> bytes;
     bytes.reserve(frames * bytes_per_frame);
@@ -64,9 +74,9 @@ bool append_wav(WavWriter& w, const int16_t* samples, uint64_t frames) {
 bool close_wav(WavWriter& w) {
     if (w.file == nullptr) return false;
     const std::vector<uint8_t> h = header(w.rate, static_cast<uint32_t>(w.frames * bytes_per_frame));
-    if (!w.failed && std::fseek(w.file, 0, SEEK_SET) != 0) w.failed = true;
+    if (!w.failed && std::fseek(w.file, 0, SEEK_SET) != 0) fail(w, errno);
     put(w, h.data(), h.size());
-    if (std::fclose(w.file) != 0) w.failed = true;
+    if (std::fclose(w.file) != 0) fail(w, errno);
     w.file = nullptr;
     return !w.failed;
 }

@@ -2,8 +2,8 @@
 // first with the sizes unknown, the samples appended, the sizes filled in at
 // the end.
 //
-// Contract: false from any call once a write failed; the caller removes the
-// file. A file of 4 GiB or more of samples is refused (the format's sizes are
+// Contract: false from any call once a write failed (error_number says
+// why); the caller removes the file. A file of 4 GiB or more of samples is refused (the format's sizes are
 // 32 bits). Threads: one writer per thread.
 #pragma once
 
@@ -16,6 +16,7 @@ struct WavWriter {
     int rate = 44100;
     uint64_t frames = 0;  // stereo frames written
     bool failed = false;
+    int error_number = 0;  // errno of the first failure; 0 for a file too long
 };
 
 bool open_wav(WavWriter& w, const std::string& path, int rate);

@@ -26,9 +26,10 @@ constexpr int max_width = 7680, max_height = 4800;
 // Six hours: a WAV file (32-bit sizes) holds 6.2 hours at 48 kHz.
 constexpr double max_seconds = 6 * 3600;
 
+// The signal that asked the capture to stop, or 0.
 volatile std::sig_atomic_t stop_requested = 0;
 
-void on_signal(int) { stop_requested = 1; }
+void on_signal(int number) { stop_requested = number; }
 
 // A decimal number of seconds, as strict as the whole numbers about what may
 // surround it: it starts with a digit or '.', so blanks, signs and words are
@@ -163,19 +164,32 @@ void draw_bar(const CaptureProgress& p, void* user) {
     std::fflush(stderr);
 }
 
-int run_capture_tool(Arguments& args) {
-    if (const int code = check_args(args); code != 0) return code;
-    CaptureOptions& o = args.options;
-
-    // Ctrl-C and SIGTERM ask the capture to stop (it then removes what it
-    // made); no SA_RESTART, so that a wait for the encoder is interrupted too.
+// Ctrl-C, SIGTERM, a closed terminal (SIGHUP) and SIGQUIT ask the capture to
+// stop, and it removes what it made; SIGHUP and SIGQUIT only where they are
+// not ignored already (nohup, a background job). No SA_RESTART, so that a
+// wait for the encoder is interrupted too. A dead encoder shows as a failed
+// write and a file-size limit as a write failing with EFBIG, not as the end
+// of this process with its files left behind.
+void catch_stop_signals() {
     struct sigaction action {};
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    // A dead encoder shows as a failed write, not as the end of this process.
+    for (const int number : {SIGHUP, SIGQUIT}) {
+        struct sigaction old {};
+        if (sigaction(number, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+            sigaction(number, &action, nullptr);
+    }
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
+}
+
+int run_capture_tool(Arguments& args) {
+    if (const int code = check_args(args); code != 0) return code;
+    CaptureOptions& o = args.options;
+
+    catch_stop_signals();
     o.stop = &stop_requested;
     Bar bar;
     if (isatty(STDERR_FILENO)) {
@@ -191,6 +205,11 @@ int run_capture_tool(Arguments& args) {
         case CaptureStatus::stopped:
             if (bar.last_drawn >= 0) std::fputc('\n', stderr);
             std::fprintf(stderr, "fixedpoint-tools capture: stopped; nothing was written\n");
+            if (stop_requested == SIGQUIT) {
+                // Cleaned up: now the end SIGQUIT asks for (and its core dump).
+                signal(SIGQUIT, SIG_DFL);
+                raise(SIGQUIT);
+            }
             return 130;
         case CaptureStatus::failed:
             break;

@@ -9,7 +9,16 @@ case_name=$1
 work=$(mktemp -d)
 chmod 755 "$work"
 mkdir "$work/tmp" "$work/run"
-trap 'rm -rf "$work"' EXIT
+# The demo a case runs in the background: a check that fails while it runs
+# exits through the trap, which ends it (when it is still this script's
+# child: its number may be another program's once it has been waited for).
+pid=
+stop_demo() {
+    [ -n "$pid" ] && [ "$(awk '{print $4}' /proc/"$pid"/stat 2>/dev/null)" = "$$" ] || return 0
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+}
+trap 'stop_demo; rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=dummy
 
 fail() { echo "FAIL: $*"; exit 1; }

@@ -1,10 +1,17 @@
 // fixedpoint-tools capture, run as a program on the build's data files and a
 // stand-in song of known timing: the folder output against the frame tool,
-// the video files through ffprobe and ffmpeg, the refusals and Ctrl-C.
+// the video files through ffprobe and ffmpeg, the refusals, stand-in
+// encoders that fail, the signals that stop it and a file-size limit. Every
+// run gets a TMPDIR of its own, which must be empty again after it.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +19,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame/clock.h"
@@ -66,6 +74,7 @@ class CaptureToolTest : public ::testing::Test {
         ASSERT_FALSE(folder.empty());
         data = folder / "data";
         fs::create_directory(data);
+        fs::create_directory(folder / "tmp");
         for (const char* name : {"titolo.raw", "scroll.raw", "creds.raw", "banana.3dr"})
             fs::copy_file(fs::path(FP_DATA_DIR) / name, data / name);
         // Order 0 lasts 16 rows of 60 ms: the music leaves it 0.96 s in.
@@ -74,12 +83,18 @@ class CaptureToolTest : public ::testing::Test {
         std::ofstream(data / "music.mo3", std::ios::binary)
             .write(reinterpret_cast<const char*>(mo3.data()), static_cast<std::streamsize>(mo3.size()));
     }
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override {
+        // Good or failed, a capture leaves nothing in the temporary directory.
+        EXPECT_TRUE(fs::is_empty(folder / "tmp")) << fs::directory_iterator(folder / "tmp")->path();
+        fs::remove_all(folder);
+    }
 
-    // Runs "fixedpoint-tools SUBCOMMAND ARGS" in the test's folder; the exit
+    // Runs "fixedpoint-tools SUBCOMMAND ARGS" in the test's folder, after
+    // `env` (assignments, a command prefix or a "ulimit ...;"); the exit
     // code, with standard output and error in `output`.
     int run(const std::string& args, const std::string& env = "") {
-        const std::string command = "cd '" + folder.string() + "' && " + env + " '" FIXEDPOINT_TOOLS "' " +
+        const std::string command = "cd '" + folder.string() + "' && export TMPDIR='" +
+                                    (folder / "tmp").string() + "'; " + env + " '" FIXEDPOINT_TOOLS "' " +
                                     args + " >output.txt 2>&1 </dev/null";
         const int status = std::system(command.c_str());
         output = read_text(folder / "output.txt");
@@ -103,12 +118,64 @@ class CaptureToolTest : public ::testing::Test {
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return read_text(folder / "md5.txt");
     }
-    // Every file the test's folder holds besides the data.
+    // Every file the test's folder and TMPDIR hold besides the data and the
+    // stand-in encoders.
     std::vector<std::string> leftovers() {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            if (entry.path().filename() != "data") names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "data" && name != "tmp" && name != "bin") names.push_back(name);
+        }
+        for (const auto& entry : fs::directory_iterator(folder / "tmp"))
+            names.push_back("tmp/" + entry.path().filename().string());
         return names;
+    }
+    // A shell script as the only ffmpeg the capture finds: the first entry of
+    // PATH is a folder named ffmpeg, which is no program to run.
+    std::string stand_in_ffmpeg(const std::string& script) {
+        fs::create_directories(folder / "bin" / "shadow" / "ffmpeg");
+        const fs::path program = folder / "bin" / "ffmpeg";
+        std::ofstream(program) << "#!/bin/sh\n" << script << "\n";
+        fs::permissions(program, fs::perms::owner_all);
+        return "PATH='" + (folder / "bin" / "shadow").string() + ":" + (folder / "bin").string() +
+               "':\"$PATH\"";
+    }
+    // Starts a two-minute capture, far longer than the test waits, whose
+    // stand-in encoder runs `encoder` once it has marked that it started;
+    // `number` lands 0.3 s after that. The wait status, and the seconds from
+    // the signal to the capture's end (one that has not ended 20 s on is
+    // killed).
+    int signalled_capture(const std::string& encoder, int number, double& seconds) {
+        const fs::path started = folder / "bin" / "started";
+        const std::string command = "cd '" + folder.string() + "' && export " +
+                                    stand_in_ffmpeg(": >'" + started.string() + "'; " + encoder) +
+                                    " TMPDIR='" + (folder / "tmp").string() +
+                                    "' && exec env --default-signal=HUP,INT,QUIT,TERM '" FIXEDPOINT_TOOLS
+                                    "' capture --data data --seconds 120 out.mp4 >output.txt 2>&1 </dev/null";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const rlimit no_core{0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 3000 && !fs::exists(started); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(pid, number);
+        const auto signalled = std::chrono::steady_clock::now();
+        int status = 0;
+        for (int i = 0; i < 2000 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (waitpid(pid, &status, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+        output = read_text(folder / "output.txt");
+        fs::remove(folder / "output.txt");
+        fs::remove(started);
+        return status;
     }
 
     fs::path folder, data;
@@ -239,6 +306,8 @@ TEST_F(CaptureToolTest, RefusalsLeaveNothingBehind) {
         {"capture --data data --seconds 2 no/such/folder/out.mp4", 1, "cannot be written"},
         {"capture --data data --seconds 2 no/such/folder/", 1, "cannot be written"},
         {"capture --data missing --seconds 2 out/", 1, "refused"},
+        {"capture --data data --seconds 0.1 --clocks no/such/clocks.txt out/", 1,
+         "clocks.txt\" cannot be written"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.args), c.code) << c.args << "\n" << output;
@@ -260,6 +329,80 @@ TEST_F(CaptureToolTest, RefusalsLeaveNothingBehind) {
         .write(reinterpret_cast<const char*>(it.data()), static_cast<std::streamsize>(it.size()));
     EXPECT_EQ(run("capture --data data --seconds 0.1 --size 320x200 it/"), 0) << output;
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "it"), {}), 7);  // 6 frames and the WAV
+}
+
+TEST_F(CaptureToolTest, AnEncoderThatFailsIsToldAndLeavesNothing) {
+    const struct {
+        const char* script;
+        const char* says;
+    } cases[] = {
+        // Gone before the first frame: its pipe must close for the capture.
+        {"echo 'stand-in: no such codec' >&2; exit 1",
+         "ffmpeg failed (exit code 1):\nstand-in: no such codec"},
+        {"kill -TERM $$", "ffmpeg failed (signal 15)"},
+        {"exit 0", "ffmpeg ended (exit code 0) before it had taken every frame"},
+        // Takes every frame and ends well, but leaves no file or an empty one.
+        {"exec cat >/dev/null", "\"out.mkv\" came out empty"},
+        {"for a; do out=$a; done; rm \"$out\"; exec cat >/dev/null", "\"out.mkv\" came out empty"},
+    };
+    for (const auto& c : cases) {
+        // timeout ends a capture that hangs (exit 124).
+        EXPECT_EQ(run("capture --data data --seconds 2 --size 320x200 out.mkv",
+                      stand_in_ffmpeg(c.script) + " timeout -k 2 10"),
+                  1)
+            << c.script << "\n"
+            << output;
+        EXPECT_NE(output.find(c.says), std::string::npos) << c.script << "\n" << output;
+        EXPECT_TRUE(leftovers().empty()) << c.script << ": " << leftovers().front();
+    }
+}
+
+TEST_F(CaptureToolTest, EveryStopSignalEndsItAtOnceAndLeavesNothing) {
+    // A closed terminal (SIGHUP) stops it as SIGTERM and Ctrl-C do; SIGQUIT
+    // cleans up, then ends it as SIGQUIT does. The encoder keeps up, or has
+    // stopped reading with a frame half written.
+    const struct {
+        const char* encoder;
+        int number;
+    } cases[] = {{"exec cat >/dev/null", SIGINT},
+                 {"exec cat >/dev/null", SIGTERM},
+                 {"exec cat >/dev/null", SIGHUP},
+                 {"exec cat >/dev/null", SIGQUIT},
+                 {"exec sleep 60", SIGTERM}};
+    for (const auto& [encoder, number] : cases) {
+        SCOPED_TRACE(std::string(encoder) + ", " + strsignal(number));
+        double seconds = 0;
+        const int status = signalled_capture(encoder, number, seconds);
+        if (number == SIGQUIT) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGQUIT) << status;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130)
+                << strsignal(number) << ": " << status;
+        }
+        // At the next frame: the thousands of frames left take many seconds.
+        EXPECT_LT(seconds, 5.0);
+        EXPECT_NE(output.find("stopped; nothing was written"), std::string::npos) << output;
+        EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+    }
+}
+
+TEST_F(CaptureToolTest, AFileSizeLimitFailsTheWriteAndLeavesNothing) {
+    const struct {
+        const char* args;
+        int blocks;  // of 512 bytes: sh's ulimit -f
+        const char* says;
+    } cases[] = {
+        {"--seconds 2 --size 320x200 out.mkv", 200, "audio.wav\" cannot be written: File too large"},
+        {"--seconds 2 out.mkv", 2000, "ffmpeg failed (exit code 1):"},  // its 5 MB after a WAV of 353 KB
+        {"--seconds 0.05 frames/", 20,
+         "could not be written in full: File too large"},  // WAV 9 KB, frame 13 KB
+    };
+    for (const auto& c : cases) {
+        const std::string env = "ulimit -f " + std::to_string(c.blocks) + ";";
+        EXPECT_EQ(run(std::string("capture --data data ") + c.args, env), 1) << c.args << "\n" << output;
+        EXPECT_NE(output.find(c.says), std::string::npos) << c.args << "\n" << output;
+        EXPECT_TRUE(leftovers().empty()) << c.args << ": " << leftovers().front();
+    }
 }
 
 TEST_F(CaptureToolTest, CtrlCStopsAndRemovesWhatItMade) {

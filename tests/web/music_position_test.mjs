@@ -50,3 +50,18 @@ test('marks of an earlier run and a stopped music give order 0', () => {
     music.stop();
     assert.equal(music.position(), 0);
 });
+
+test('the heard position keeps following once more marks came than the queue holds', () => {
+    const now = performance.now();
+    const music = musicAt({currentTime: 0});
+    music.marks = [];
+    // 600 rows of 50 ms: the queue keeps the newest ones.
+    const frameOf = (row) => row * 2205;
+    for (let row = 0; row < 600; ++row) music.message({cmd: 'mark', run: 1, frame: frameOf(row), position: row << 16});
+    for (const row of [300, 598, 599]) {
+        const seconds = frameOf(row) / rate;
+        music.context.currentTime = seconds + 0.1;
+        music.context.getOutputTimestamp = () => ({contextTime: seconds, performanceTime: now});
+        assert.equal(music.position() >> 16, row, `row ${row}`);
+    }
+});

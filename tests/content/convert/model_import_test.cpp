@@ -247,6 +247,7 @@ TEST_F(ModelImportTest, RefusesFilesWithoutAModel) {
         {"points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n", "no triangles"},
         {"lines.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2 3\n", "no triangles"},
         {"one-place.obj", "v 1 1 1\nv 1 1 1\nv 1 1 1\nf 1 2 3\n", "one place"},
+        {"infinite.obj", "v 1e999 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\n", "not a finite number"},
         {"broken.gltf", "{\"asset\": {\"version\": \"2.0\"}, \"meshes\": [", "cannot read"},
         {"empty.obj", "", "cannot read"},
         {"unknown.xyz123", "solid", "cannot read"},

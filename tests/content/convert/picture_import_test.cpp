@@ -91,7 +91,8 @@ TEST(PngReader, EveryColourTypeComesOutAsRgba) {
 
 TEST(PngReader, RefusesWhatIsNotAGoodPng) {
     const std::vector<uint8_t> good = png_fixture::encode(card(16, 16));
-    PngFile bad_index{2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 5}, {{1, 2, 3}, {4, 5, 6}}, {}};
+    // Index 2 of a palette of two: one past its last entry.
+    PngFile bad_index{2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 2}, {{1, 2, 3}, {4, 5, 6}}, {}};
     const PngFile too_wide =
         png_fixture::plain(20000, 1, PNG_COLOR_TYPE_GRAY, 1, std::vector<uint8_t>(2500, 0));
     struct Case {
