@@ -21,8 +21,8 @@ const Subcommand subcommands[] = {
      "Writes the frame the demo shows at these clocks (P: the music's order in the low 16 bits, its row in "
      "the high 16), without display or sound; --icon writes the frame's centre square at SIZE x SIZE."},
     {"measure-frames", run_measure_frames,
-     "measure-frames [--data DIR] --song FILE [--every N] [--csv FILE] [--check]",
-     "Plays the song once and reports how the banana's shading spreads in frames every N ticks (default 7); "
+     "measure-frames [--data DIR] [--song FILE] [--every N] [--csv FILE] [--check]",
+     "Plays the song (default: the data folder's own) once and reports how the banana's shading spreads in frames every N ticks (default 7); "
      "--check fails when it misses its goals."},
     {"song-times", run_song_times, "song-times FILE", "Prints when each order of a module starts."},
     {"banana", run_banana, "banana OUT.3dr", "Writes the demo's banana scene."},

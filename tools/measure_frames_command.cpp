@@ -88,7 +88,12 @@ int run_measure_frames(int argc, char** argv) {
         else
             return usage_error;
     }
-    if (song_path.empty()) return usage_error;
+    // Without --song, the data folder's own song, found as the demo finds it.
+    if (song_path.empty()) song_path = find_song_file(data);
+    if (song_path.empty()) {
+        std::fprintf(stderr, "fixedpoint-tools measure-frames: no song in the data folder; name one with --song\n");
+        return 1;
+    }
 
     std::ifstream in(song_path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
