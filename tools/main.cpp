@@ -22,8 +22,15 @@ const Subcommand subcommands[] = {
      "the high 16), without display or sound; --icon writes the frame's centre square at SIZE x SIZE."},
     {"measure-frames", run_measure_frames,
      "measure-frames [--data DIR] [--song FILE] [--every N] [--csv FILE] [--check]",
-     "Plays the song (default: the data folder's own) once and reports how the banana's shading spreads in frames every N ticks (default 7); "
+     "Plays the song (default: the data folder's own) once and reports how the banana's shading spreads in "
+     "frames every N ticks (default 7); "
      "--check fails when it misses its goals."},
+    {"preview", run_preview_command, "preview [--data DIR] [--at ORDER[:ROW]] [--paused] [--window WxH]",
+     "Shows the demo's frames and plays its music for a data folder in a window, with keys to pause, jump, "
+     "step and save frames, reloading the files as they are saved."},
+    {"song-check", run_song_check, "song-check FILE",
+     "Says what a song will do to the picture: its pass, orders, latch, light colours, row bit and loop, "
+     "with a warning for each thing that keeps the picture from following it."},
     {"song-times", run_song_times, "song-times FILE", "Prints when each order of a module starts."},
     {"banana", run_banana, "banana OUT.3dr", "Writes the demo's banana scene."},
     {"title", run_title, "title [--fonts DIR] OUT.raw", "Writes the title picture, set in the DejaVu fonts."},

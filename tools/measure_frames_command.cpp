@@ -91,7 +91,8 @@ int run_measure_frames(int argc, char** argv) {
     // Without --song, the data folder's own song, found as the demo finds it.
     if (song_path.empty()) song_path = find_song_file(data);
     if (song_path.empty()) {
-        std::fprintf(stderr, "fixedpoint-tools measure-frames: no song in the data folder; name one with --song\n");
+        std::fprintf(stderr,
+                     "fixedpoint-tools measure-frames: no song in the data folder; name one with --song\n");
         return 1;
     }
 

@@ -36,3 +36,9 @@ int run_song_times(int argc, char** argv);
 
 // capture_command.cpp: the demo to a video file or a folder of frames.
 int run_capture_command(int argc, char** argv);
+
+// preview_command.cpp: the live preview of a data folder.
+int run_preview_command(int argc, char** argv);
+
+// song_check_command.cpp: what a song will do to the picture.
+int run_song_check(int argc, char** argv);

@@ -374,8 +374,8 @@ void draw_overlay_texture(Console::Impl& c) {
         if (c.overlay_texture) SDL_DestroyTexture(c.overlay_texture);
         c.overlay_texture = nullptr;
         if (!c.overlay.empty()) {
-            c.overlay_texture = SDL_CreateTexture(c.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                                  c.overlay_w, c.overlay_h);
+            c.overlay_texture = SDL_CreateTexture(c.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                  SDL_TEXTUREACCESS_STATIC, c.overlay_w, c.overlay_h);
             if (!c.overlay_texture) fail("cannot make the overlay");
             SDL_SetTextureBlendMode(c.overlay_texture, SDL_BLENDMODE_BLEND);
             SDL_UpdateTexture(c.overlay_texture, nullptr, c.overlay.data(), c.overlay_w * 4);

@@ -66,7 +66,24 @@ class Timer {
 
 // The keys read_key tells apart (the preview's keys); every other key is
 // other, and a request to quit (window closed, SIGINT, SIGTERM, SIGHUP) quit.
-enum class Key { none, quit, other, space, left, right, page_up, page_down, home, comma, period, l, s, tab, q, escape };
+enum class Key {
+    none,
+    quit,
+    other,
+    space,
+    left,
+    right,
+    page_up,
+    page_down,
+    home,
+    comma,
+    period,
+    l,
+    s,
+    tab,
+    q,
+    escape
+};
 
 class Console {
   public:
