@@ -108,8 +108,7 @@ void set_paused(Preview& p, bool paused) {
     p.paused = paused;
     p.tick_offset = 0;
     if (p.has_song) run_preview_music(*p.music, !paused);
-    event(std::string(paused ? "paused" : "resumed") +
-          " tick=" + std::to_string(seconds_to_tick(p.base_seconds)));
+    event(std::string(paused ? "paused" : "resumed") + " tick=" + std::to_string(song_tick(p.base_seconds)));
 }
 
 // The song in the folder now (the first name it holds), read, measured and
@@ -239,7 +238,7 @@ double visit_seconds(const SongTimeline& t, uint32_t position) {
 
 void step_clocks(Preview& p) {
     if (p.paused) {
-        p.clocks.tick = wrap::add(seconds_to_tick(p.base_seconds), p.tick_offset);
+        p.clocks.tick = wrap::add(song_tick(p.base_seconds), p.tick_offset);
         p.clocks.layer_tick = wrap::sub(p.clocks.tick, p.clocks.music_start_tick);
         return;
     }
@@ -251,7 +250,7 @@ void step_clocks(Preview& p) {
         if (seconds >= 0) p.base_seconds = seconds, p.base_ns = now_ns();
     }
     p.last_position = position;
-    advance_clocks(p.clocks, song_seconds_now(p), position);
+    advance_clocks(p.clocks, song_seconds_now(p) + song_time_nudge, position);
 }
 
 std::string fixed(double v, int decimals) {

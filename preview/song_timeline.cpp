@@ -116,23 +116,16 @@ bool read_song_timeline(const void* image, size_t size, SongTimeline& timeline, 
     }
 }
 
-namespace {
-
-// libopenmpt's times are sums of row lengths in doubles, which may fall a
-// hair short of the instant (38.4 s as 38.39999...): a nanosecond more keeps
-// a row that starts on a tick from truncating to the tick before.
-int32_t tick_at(double seconds) { return seconds_to_tick(seconds + 1e-9); }
-
-}  // namespace
+int32_t song_tick(double seconds) { return seconds_to_tick(seconds + song_time_nudge); }
 
 FrameClocks clocks_at_song_time(const SongTimeline& timeline, double seconds, uint32_t position) {
     FrameClocks clocks{};
-    clocks.tick = tick_at(seconds);
+    clocks.tick = song_tick(seconds);
     clocks.music_position = position;
     if (timeline.leave_seconds >= 0 && seconds >= timeline.leave_seconds) {
         // A run latches in its first frame past order 0; a latch in a frame
         // of tick 0 stores 0 and happens again a frame later.
-        clocks.music_start_tick = std::max(1, tick_at(timeline.leave_seconds));
+        clocks.music_start_tick = std::max(1, song_tick(timeline.leave_seconds));
     }
     clocks.layer_tick = wrap::sub(clocks.tick, clocks.music_start_tick);
     return clocks;

@@ -45,6 +45,13 @@ std::string read_song_file(const std::string& path, std::vector<uint8_t>& bytes)
 
 bool read_song_timeline(const void* image, size_t size, SongTimeline& timeline, std::string& error);
 
+// libopenmpt's times are sums of row lengths in doubles, which may fall a
+// hair short of the instant (38.4 s as 38.39999...): a nanosecond more keeps
+// a row that starts on a tick from truncating to the tick before.
+constexpr double song_time_nudge = 1e-9;
+// The demo's tick at this song time.
+int32_t song_tick(double seconds);
+
 // The clocks an uninterrupted run of the demo has when the music is at the
 // song time `seconds` at `position`: tick from the song time, the latch at
 // the tick the run left order 0 (0 before that, or when it never does).

@@ -114,6 +114,7 @@ keys)
     [ "$(head -n 1 "$work/events")" = "$want" ] || fail "first line, expected '$want'"
     save
     first=$saved
+    [ "$first" = "frame-$(song_tick 3)-0x00000003-$(song_tick 1).png" ] || fail "saved $first"
     # The overlay is drawn into the window only: the next saved frame is
     # still the frame tool's.
     key Tab
