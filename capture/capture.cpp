@@ -98,8 +98,8 @@ CaptureStatus render_music(Capture& c, std::string* error) {
     const std::string music_path = find_song_file(o.data);
     std::vector<uint8_t> image;
     if (music_path.empty()) {
-        *error = "no song in the data folder (" + quoted(data_path(o.data, song_file_names[0])) +
-                 " and the others)";
+        *error = quoted(data_path(o.data, song_file_names[0])) +
+                 " cannot be read: the folder holds no song (music.mo3, .it, .xm, .s3m or .mod)";
         return CaptureStatus::failed;
     }
     if (!read_whole_file(music_path, image) || image.empty()) {

@@ -93,7 +93,7 @@ int run_measure_frames(int argc, char** argv) {
     if (song_path.empty()) {
         std::fprintf(stderr,
                      "fixedpoint-tools measure-frames: no song in the data folder; name one with --song\n");
-        return 1;
+        return usage_error;
     }
 
     std::ifstream in(song_path, std::ios::binary);

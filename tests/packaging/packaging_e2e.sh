@@ -94,7 +94,9 @@ cli)
         "$TOOLS" help "$name" >"$work/one" || fail "help $name: exit code $?"
         usage=$(head -n 1 "$work/one")
         case $usage in "usage: fixedpoint-tools $name"*) ;; *) fail "help $name: $usage" ;; esac
-        # A wrong call (every subcommand needs an argument): its usage line once, exit code 2.
+        # A wrong call (every subcommand but preview, which opens the
+        # demo's folder, needs an argument): its usage line once, exit code 2.
+        [ "$name" = preview ] && continue
         "$TOOLS" "$name" >/dev/null 2>"$work/err"
         code=$?
         [ $code -eq 2 ] || fail "$name without arguments: exit code $code"
