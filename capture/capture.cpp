@@ -28,11 +28,6 @@
 
 namespace {
 
-// The song: the MO3 the program carries, or else the IT it was encoded from
-// (an install carries only that), which the encoder has checked to play
-// sample for sample the same.
-constexpr const char* music_file_names[] = {"music.mo3", "music.it"};
-
 bool ends_with_lower(const std::string& text, const char* tail) {
     const std::string t(tail);
     if (text.size() < t.size()) return false;
@@ -98,14 +93,18 @@ int audio_rate(CaptureKind kind) { return kind == CaptureKind::webm ? 48000 : 44
 // The song: its WAV file and the clocks of every frame.
 CaptureStatus render_music(Capture& c, std::string* error) {
     const CaptureOptions& o = c.options;
-    std::string music_path;
+    // The folder's song, found as the demo finds it: the build's and an
+    // install's folders carry the demo's own (as MO3, or as the IT it was
+    // encoded from, which plays sample for sample the same).
+    const std::string music_path = find_song_file(o.data);
     std::vector<uint8_t> image;
-    for (const char* name : music_file_names) {
-        music_path = data_path(o.data, name);
-        if (read_whole_file(music_path, image) && !image.empty()) break;
+    if (music_path.empty()) {
+        *error = quoted(data_path(o.data, song_file_names[0])) +
+                 " cannot be read: the folder holds no song (music.mo3, .it, .xm, .s3m or .mod)";
+        return CaptureStatus::failed;
     }
-    if (image.empty()) {
-        *error = quoted(data_path(o.data, music_file_names[0])) + " cannot be read";
+    if (!read_whole_file(music_path, image) || image.empty()) {
+        *error = quoted(music_path) + " cannot be read";
         return CaptureStatus::failed;
     }
     CaptureMusic music;

@@ -8,8 +8,8 @@
 //   rendered at 48 kHz), ".mkv" (FFV1 0x00RRGGBB and FLAC, lossless), or a
 //   folder (frame00000.png ... and audio.wav). The video files are encoded by
 //   the ffmpeg program (video_encoder.h); a folder needs nothing else.
-// - The data files and the song ("music.mo3", or else "music.it") are read
-//   from options.data.
+// - The data files and the song (the first of frame/demo_data.h's
+//   song_file_names the folder holds) are read from options.data.
 // - Nothing is left under OUT's name until the capture is complete: the
 //   output grows under a hidden temporary name beside OUT (a folder's files
 //   in a hidden folder) and is renamed at the end. A failure or a stop

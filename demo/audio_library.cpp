@@ -65,6 +65,29 @@ bool has_called_entry_points() {
            t.BASS_ChannelGetPosition;
 }
 
+const char* audio_error_meaning(int code) {
+    switch (code) {
+        case 1:
+            return "out of memory";
+        case 2:
+            return "the file cannot be opened or read";
+        case 8:
+            return "the output did not start";
+        case 41:
+            return "not a module, or too large";
+    }
+    return "refused";
+}
+
+[[noreturn]] void refuse_song(const std::string& path) {
+    const AudioEntryPoints& t = audio_entry_points;
+    const int code = t.BASS_ErrorGetCode != nullptr ? t.BASS_ErrorGetCode() : -1;
+    const std::string line = "Error: Can't play \"" + path + "\": " + audio_error_meaning(code) +
+                             " (audio error " + std::to_string(code) + ")\n";
+    t.BASS_Free();
+    fail(line.c_str());
+}
+
 }  // namespace
 
 void load_audio_library() {
@@ -102,9 +125,16 @@ void load_audio_library() {
     }
 }
 
-uint32_t start_music() {
+uint32_t start_music(const std::string& song_path) {
     const AudioEntryPoints& t = audio_entry_points;
     t.BASS_Init(-1, demo_music_rate, 0, foreground_window());
+    if (!song_path.empty()) {
+        const uint32_t music = t.BASS_MusicLoad(0, song_path.c_str(), 0, 0, demo_music_flags);
+        if (music == 0) refuse_song(song_path);
+        t.BASS_Start();
+        t.BASS_MusicPlay(music);
+        return music;
+    }
     uint32_t music = t.BASS_MusicLoad(1, music_image, 0, 0, demo_music_flags);
     t.BASS_Start();
     if (music != 0) t.BASS_MusicPlay(music);

@@ -13,14 +13,18 @@
 // Errors: load_audio_library() prints one line on standard output, removes
 // the temporary file and ends the process with exit code 4 when the library
 // cannot be had (no resource; the file cannot be written; the library cannot
-// be loaded or lacks one of the six entry points the program calls).
+// be loaded or lacks one of the six entry points the program calls), and the
+// same when a data folder's own song is refused by the library (the line
+// names the file and the library's error).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/audio/music_settings.h"
 
 using AudioAnyFn = void (*)();
+using AudioErrorGetCodeFn = int (*)();
 using AudioInitFn = int (*)(int device, uint32_t rate, uint32_t flags, void* window);
 using AudioFreeFn = int (*)();
 using AudioStartFn = int (*)();
@@ -33,7 +37,7 @@ using AudioChannelGetPositionFn = uint32_t (*)(uint32_t handle);
 // never calls keep whatever the lookup gave (null where the library does not
 // export the name).
 struct AudioEntryPoints {
-    AudioAnyFn BASS_ErrorGetCode;
+    AudioErrorGetCodeFn BASS_ErrorGetCode;
     AudioInitFn BASS_Init;
     AudioFreeFn BASS_Free;
     AudioAnyFn BASS_GetCPU;
@@ -59,10 +63,13 @@ extern AudioEntryPoints audio_entry_points;
 constexpr int audio_failure_exit_code = 4;
 
 void load_audio_library();
-// Opens the default output at 44.1 kHz, loads the carried music image and
-// plays it. Gives the music handle, 0 when the module did not load (also
-// when the program carries no image).
-uint32_t start_music();
+// Opens the default output at 44.1 kHz, loads the song and plays it: the
+// module file song_path when it is not empty (a data folder's own song), else
+// the carried music image. Gives the music handle; 0 when the carried image
+// did not load (also when the program carries none). A song file the library
+// refuses ends the process as above, with the line
+// `Error: Can't play "PATH": MEANING (audio error CODE)`.
+uint32_t start_music(const std::string& song_path = "");
 // Unloads the library (and on Windows deletes its file); nothing when no
 // library is loaded.
 void unload_audio_library();

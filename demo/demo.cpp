@@ -44,7 +44,9 @@ int run_demo_on(FrameCore& core, bool windowed) {
 
         // Ends the process (exit code 4, no file left) when the library cannot be had.
         load_audio_library();
-        const uint32_t music = start_music();  // 0: no module, no sound
+        // The folder's own song, else the one the program carries. A song
+        // file the library refuses ends the process (exit code 4).
+        const uint32_t music = start_music(find_song_file(data));  // 0: no module, no sound
         FrameLoop loop{&console, &surface, &timer,       audio_entry_points.BASS_ChannelGetPosition,
                        music,    &core,    FrameClocks{}};
 

@@ -57,6 +57,15 @@ std::string demo_data_folder(const std::string& executable_folder) {
     return holds_any_data_file(installed) ? installed : "";
 }
 
+std::string find_song_file(const std::string& folder) {
+    for (const char* name : song_file_names) {
+        const std::string path = in_folder(folder, name);
+        std::error_code error;
+        if (std::filesystem::exists(path, error)) return path;
+    }
+    return "";
+}
+
 // One image, refused unless it holds at least as many pixels as its layer reads.
 int load_layer_image(const std::string& folder, DataFile file, const uint32_t*& image, std::string& refusal) {
     const std::string path = in_folder(folder, data_file_name(file));

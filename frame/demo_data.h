@@ -1,7 +1,7 @@
 // Loading the demo's four data files, for the demo and the frame tool alike:
 // "titolo.raw", "scroll.raw" and "creds.raw" (the layer images) and
-// "banana.3dr" (the scene, scaled to 512 and completed), and choosing the
-// folder they come from.
+// "banana.3dr" (the scene, scaled to 512 and completed), choosing the folder
+// they come from, and finding the song a folder may carry beside them.
 //
 // Errors: a refusal prints one line on standard output naming the file and
 // what is wrong, and returns the demo's exit code for it (3 for an image,
@@ -34,6 +34,14 @@ std::string demo_data_folder(const std::string& executable_folder);
 enum class DataFile { title, scroller, credits, scene };
 constexpr DataFile data_files[] = {DataFile::title, DataFile::scroller, DataFile::credits, DataFile::scene};
 const char* data_file_name(DataFile file);
+
+// The song a data folder may carry, in the order they are looked for: the
+// first of these names that the folder holds is the one played.
+constexpr const char* song_file_names[] = {"music.mo3", "music.it", "music.xm", "music.s3m", "music.mod"};
+// The path of the folder's song (a name the folder holds, whatever kind of
+// file it is: the player refuses what it cannot read), or "" when it holds
+// none of them.
+std::string find_song_file(const std::string& folder);
 
 // folder "" is the current folder; otherwise names are taken inside it.
 int load_layer_images(const std::string& folder, LayerImages& images);

@@ -7,7 +7,7 @@
 #   0 render, platform, tracker
 #   1 assets
 #   2 frame, content
-#   3 demo, capture
+#   3 demo, capture, preview
 #   4 tools
 #   5 tests, bench, fuzz
 set -u
@@ -18,7 +18,7 @@ layer() {
     render/* | platform/* | tracker/*) echo 0 ;;
     assets/*) echo 1 ;;
     frame/* | content/*) echo 2 ;;
-    demo/* | capture/*) echo 3 ;;
+    demo/* | capture/* | preview/*) echo 3 ;;
     tools/*) echo 4 ;;
     tests/* | bench/* | fuzz/*) echo 5 ;;
     *) echo 6 ;;  # outside the tree: never a place to include from
@@ -36,7 +36,7 @@ sideways_allowed() {
 
 found=$(mktemp) || exit 2
 trap 'rm -f "$found"' EXIT
-find render platform tracker assets frame content demo capture tools tests bench fuzz 2>/dev/null \
+find render platform tracker assets frame content demo capture preview tools tests bench fuzz 2>/dev/null \
     \( -name '*.cpp' -o -name '*.h' \) -print | sort | while IFS= read -r file; do
     own=$(layer "$file")
     grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" | while IFS= read -r hit; do

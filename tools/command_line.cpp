@@ -17,6 +17,8 @@ const struct {
 } subcommand_table[] = {
     {"frame", frame_command},
     {"measure-frames", measure_frames_command},
+    {"preview", preview_command},
+    {"song-check", song_check_command},
     {"song-times", song_times_command},
     {"banana", banana_command},
     {"title", title_command},

@@ -73,22 +73,32 @@ struct MeasureArgs {
 
 void declare_measure_frames(CLI::App& sub, MeasureArgs& args) {
     sub.description(
-        "Plays the song once and reports how the banana's shading spreads in frames every N ticks; --check "
-        "fails when it misses its goals.");
+        "Plays the song (default: the data folder's own) once and reports how the banana's shading spreads "
+        "in "
+        "frames every N ticks; --check fails when it misses its goals.");
     sub.footer(
         "Writes no file but the --csv one (tick,order,row,pixels,flat_percent,ambient_percent a line); "
         "prints the median share of banana pixels near the brightest and the share of dark frames.");
     add_path_option(sub, "--data", args.data, "DIR", "the folder that holds banana.3dr (default: this one)");
-    add_path_option(sub, "--song", args.song_path, "FILE.it", "the song to play")->required();
+    add_path_option(sub, "--song", args.song_path, "FILE",
+                    "the song to play (default: the data folder's own)");
     add_number_option(sub, "--every", args.every, 1, 7000, "draws a frame every N ticks");
     add_path_option(sub, "--csv", args.csv_path, "FILE.csv", "also writes each frame's figures");
     sub.add_flag("--check", args.check, "ends with exit code 1 when the shading misses its goals");
 }
 
 int run_measure_frames(MeasureArgs& args) {
-    const std::string &data = args.data, &song_path = args.song_path, &csv_path = args.csv_path;
+    const std::string &data = args.data, &csv_path = args.csv_path;
+    std::string& song_path = args.song_path;
     const int every = args.every;
     const bool check = args.check;
+    // Without --song, the data folder's own song, found as the demo finds it.
+    if (song_path.empty()) song_path = find_song_file(data);
+    if (song_path.empty()) {
+        std::fprintf(stderr,
+                     "fixedpoint-tools measure-frames: no song in the data folder; name one with --song\n");
+        return usage_error;
+    }
 
     std::ifstream in(song_path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -58,3 +58,9 @@ SubcommandRun song_times_command(CLI::App& sub);
 
 // capture_command.cpp: the demo to a video file or a folder of frames.
 SubcommandRun capture_command(CLI::App& sub);
+
+// preview_command.cpp: the live preview of a data folder.
+SubcommandRun preview_command(CLI::App& sub);
+
+// song_check_command.cpp: what a song will do to the picture.
+SubcommandRun song_check_command(CLI::App& sub);

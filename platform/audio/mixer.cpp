@@ -46,6 +46,8 @@ void render_music(Mixer& mixer, Music& music, size_t frames) {
             done += got;
             continue;
         }
+        if (music.loop_order >= 0 && openmpt_module_get_current_order(music.module) != music.loop_order)
+            openmpt_module_set_position_order_row(music.module, music.loop_order, 0);
         const PositionMark* last = newest_mark(music);
         uint32_t position = current_position(music.module);
         if (last == nullptr || last->position != position)
@@ -138,6 +140,22 @@ uint32_t mixer_position(const Mixer& mixer, uint32_t handle, int64_t now_ns) {
     // Not heard yet: the start, or (ring overrun) the oldest change known.
     if (music->mark_count < mark_capacity) return 0;
     return music->marks[music->mark_next].position;
+}
+
+double mixer_seek(Mixer& mixer, uint32_t handle, int32_t order, int32_t row) {
+    Music* music = mixer_find(mixer, handle);
+    if (music == nullptr) return -1;
+    openmpt_module_ctl_set_boolean(music->module, "seek.sync_samples", 1);
+    const double seconds = openmpt_module_set_position_order_row(music->module, order, row);
+    music->ended = false;
+    music->mark_count = 0;
+    music->mark_next = 0;
+    push_mark(*music, 0, current_position(music->module));
+    return seconds;
+}
+
+void mixer_loop_order(Mixer& mixer, uint32_t handle, int32_t order) {
+    if (Music* music = mixer_find(mixer, handle)) music->loop_order = order;
 }
 
 void mixer_free(Mixer& mixer) {

@@ -57,6 +57,7 @@ struct Music {
     std::vector<PositionMark> marks = std::vector<PositionMark>(mark_capacity);
     size_t mark_count = 0;
     size_t mark_next = 0;
+    int32_t loop_order = -1;  // >= 0: the order played again and again (mixer_loop_order)
 };
 
 struct Mixer {
@@ -92,6 +93,16 @@ uint64_t mixer_heard_frame(const Mixer& mixer, int64_t now_ns);
 // The heard position of a music, or no_position for an unknown handle. A music
 // that has not played yet is at 0; one that ended stays at its last position.
 uint32_t mixer_position(const Mixer& mixer, uint32_t handle, int64_t now_ns);
+// Puts a music at the start of this order and row, with the notes that
+// sound there as they would in an uninterrupted run, and makes that the
+// heard position at once (what the output still holds of the old place
+// plays out under it). Gives the song's own time of the place in seconds
+// (an uninterrupted run's time from the start), or -1 for an unknown handle
+// or a place the song never reaches.
+double mixer_seek(Mixer& mixer, uint32_t handle, int32_t order, int32_t row);
+// From now on, the music goes back to row 0 of `order` whenever it leaves
+// it (checked at every slice); -1 plays on as written.
+void mixer_loop_order(Mixer& mixer, uint32_t handle, int32_t order);
 // Frees every music and forgets the output's history.
 void mixer_free(Mixer& mixer);
 

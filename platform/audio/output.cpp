@@ -111,6 +111,10 @@ void start_output(Output& out) {
     if (out.device != 0) SDL_PauseAudioDevice(out.device, 0);
 }
 
+void pause_output(Output& out) {
+    if (out.device != 0) SDL_PauseAudioDevice(out.device, 1);
+}
+
 void close_output(Output& out) {
     if (out.device != 0) SDL_CloseAudioDevice(out.device);
     if (out.counted_init) {

@@ -41,6 +41,8 @@ constexpr uint16_t output_buffer_frames = 512;
 // its fallback says "no sound device: playing silently" on standard error.
 bool open_output(Output& out, int device, int rate, SDL_AudioCallback callback, void* user);
 void start_output(Output& out);
+// Stops the callback (the musics keep their places) until start_output.
+void pause_output(Output& out);
 void close_output(Output& out);
 void lock_output(const Output& out);
 void unlock_output(const Output& out);

@@ -157,6 +157,9 @@ bool window_takes_frame_pixels(SDL_Window* window) {
 }
 
 void destroy_video(Console::Impl& c) {
+    if (c.overlay_texture) SDL_DestroyTexture(c.overlay_texture);
+    c.overlay_texture = nullptr;
+    c.overlay_changed = !c.overlay.empty();
     if (c.texture) SDL_DestroyTexture(c.texture);
     if (c.renderer) SDL_DestroyRenderer(c.renderer);
     if (c.window) SDL_DestroyWindow(c.window);
@@ -218,7 +221,8 @@ void Console::open(const std::string& title, int width, int height, const Format
 
     SDL_Rect desktop{0, 0, 640, 480};
     if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) SDL_GetDisplayBounds(0, &desktop);
-    const Rect size = initial_window_size(desktop.w, desktop.h);
+    Rect size = initial_window_size(desktop.w, desktop.h);
+    if (c.windowed && c.first_w > 0 && c.first_h > 0) size = Rect{0, 0, c.first_w, c.first_h};
     uint32_t flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= c.windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP;
     c.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
@@ -256,6 +260,11 @@ void Console::open(const std::string& title, int width, int height, const Format
     SDL_RenderPresent(c.renderer);
 }
 
+void Console::window_size(int width, int height) {
+    impl_->first_w = width;
+    impl_->first_h = height;
+}
+
 void Console::close() {
     if (impl_) destroy_video(*impl_);
 }
@@ -279,6 +288,105 @@ bool Console::key() {
 
 namespace {
 
+Key key_of(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_SPACE:
+            return Key::space;
+        case SDLK_LEFT:
+            return Key::left;
+        case SDLK_RIGHT:
+            return Key::right;
+        case SDLK_PAGEUP:
+            return Key::page_up;
+        case SDLK_PAGEDOWN:
+            return Key::page_down;
+        case SDLK_HOME:
+            return Key::home;
+        case SDLK_COMMA:
+            return Key::comma;
+        case SDLK_PERIOD:
+            return Key::period;
+        case SDLK_l:
+            return Key::l;
+        case SDLK_s:
+            return Key::s;
+        case SDLK_TAB:
+            return Key::tab;
+        case SDLK_q:
+            return Key::q;
+        case SDLK_ESCAPE:
+            return Key::escape;
+    }
+    return Key::other;
+}
+
+}  // namespace
+
+Key Console::read_key() {
+    if (quit_signal_seen()) return Key::quit;
+    SDL_PumpEvents();
+    SDL_Event e;
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) return Key::quit;
+    // Other events (motion, window changes, key releases) are dropped so the
+    // queue never fills; the frame follows a resize at every update anyway.
+    SDL_FlushEvents(SDL_QUIT + 1, SDL_KEYDOWN - 1);
+    SDL_FlushEvents(SDL_KEYDOWN + 1, SDL_LASTEVENT);
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0) return key_of(e.key.keysym.sym);
+    return Key::none;
+}
+
+void Console::overlay(const uint32_t* pixels, int width, int height) {
+    Impl& c = *impl_;
+    if (pixels == nullptr || width <= 0 || height <= 0) width = height = 0;
+    c.overlay.assign(pixels, pixels + static_cast<size_t>(width) * height);
+    c.overlay_w = width;
+    c.overlay_h = height;
+    c.overlay_changed = true;
+}
+
+namespace {
+
+// Where the overlay sits: a small margin from the window's top-left corner.
+constexpr int overlay_margin = 8;
+
+uint32_t blend(uint32_t under, uint32_t over) {
+    const uint32_t a = over >> 24;
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t u = (under >> shift) & 0xff, o = (over >> shift) & 0xff;
+        out |= ((o * a + u * (255 - a) + 127) / 255) << shift;
+    }
+    return out;
+}
+
+// Over the window's own pixels, after the scaler has drawn them; clipped.
+void blend_overlay(const Console::Impl& c, uint32_t* out, int out_w, int out_h, int pitch) {
+    for (int y = 0; y < c.overlay_h && overlay_margin + y < out_h; ++y) {
+        uint32_t* row = out + static_cast<size_t>(overlay_margin + y) * pitch + overlay_margin;
+        const uint32_t* src = c.overlay.data() + static_cast<size_t>(y) * c.overlay_w;
+        for (int x = 0; x < c.overlay_w && overlay_margin + x < out_w; ++x) row[x] = blend(row[x], src[x]);
+    }
+}
+
+// The renderer's path: the overlay as a blended texture over the frame.
+void draw_overlay_texture(Console::Impl& c) {
+    if (c.overlay_changed) {
+        if (c.overlay_texture) SDL_DestroyTexture(c.overlay_texture);
+        c.overlay_texture = nullptr;
+        if (!c.overlay.empty()) {
+            c.overlay_texture = SDL_CreateTexture(c.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                  SDL_TEXTUREACCESS_STATIC, c.overlay_w, c.overlay_h);
+            if (!c.overlay_texture) fail("cannot make the overlay");
+            SDL_SetTextureBlendMode(c.overlay_texture, SDL_BLENDMODE_BLEND);
+            SDL_UpdateTexture(c.overlay_texture, nullptr, c.overlay.data(), c.overlay_w * 4);
+        }
+        c.overlay_changed = false;
+    }
+    if (!c.overlay_texture) return;
+    const SDL_Rect dest{overlay_margin, overlay_margin, c.overlay_w, c.overlay_h};
+    SDL_RenderCopy(c.renderer, c.overlay_texture, nullptr, &dest);
+}
+
 void draw_scaled(Console::Impl& c, int w, int h, const Rect& r) {
     // Black bars only where the frame leaves room for them.
     if (r.w < w || r.h < h) {
@@ -297,6 +405,8 @@ void draw_own_scaled(Console::Impl& c) {
     if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) != 0) fail("cannot draw on the window");
     scale_nearest(c.frame.get(), c.width, c.height, static_cast<uint32_t*>(window->pixels), window->w,
                   window->h, window->pitch / 4, letterbox_4_3(window->w, window->h));
+    if (!c.overlay.empty())
+        blend_overlay(c, static_cast<uint32_t*>(window->pixels), window->w, window->h, window->pitch / 4);
     if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
 }
 
@@ -312,6 +422,7 @@ void Console::update() {
         if (SDL_GetRendererOutputSize(c.renderer, &w, &h) != 0) fail("cannot read the output size");
         // Recomputed every frame, so a resized window is filled the same way.
         draw_scaled(c, w, h, letterbox_4_3(w, h));
+        draw_overlay_texture(c);
     }
     present_paced(c);
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/console/ptc.h"
 #include "platform/console/show_pixels.h"
@@ -31,6 +32,13 @@ struct Console::Impl {
     // cheaper than SDL's general stretch and its copy.
     bool own_scaler = false;
     std::unique_ptr<uint32_t[]> frame;
+    int first_w = 0, first_h = 0;  // window_size(); 0: fitted to the desktop
+    // The overlay (Console::overlay): its pixels, and its texture on the
+    // renderer's path, made again when the pixels change.
+    std::vector<uint32_t> overlay;
+    int overlay_w = 0, overlay_h = 0;
+    SDL_Texture* overlay_texture = nullptr;
+    bool overlay_changed = false;
     Format format{0, 0, 0, 0, 0};
     int width = 0, height = 0;
     // Pacing: when the last present began and ended, and whether the next one

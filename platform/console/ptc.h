@@ -64,6 +64,27 @@ class Timer {
     bool running_;
 };
 
+// The keys read_key tells apart (the preview's keys); every other key is
+// other, and a request to quit (window closed, SIGINT, SIGTERM, SIGHUP) quit.
+enum class Key {
+    none,
+    quit,
+    other,
+    space,
+    left,
+    right,
+    page_up,
+    page_down,
+    home,
+    comma,
+    period,
+    l,
+    s,
+    tab,
+    q,
+    escape
+};
+
 class Console {
   public:
     // Starts SDL's event queue and catches SIGINT, SIGTERM and SIGHUP, so
@@ -76,6 +97,9 @@ class Console {
     // "windowed output", "default output" (full screen) and "DirectX"
     // (prefer an accelerated renderer); other texts are ignored.
     void option(const std::string& text);
+    // A windowed console's first size in pixels, in place of the largest
+    // multiple of 320 x 240 that fits the desktop; before open.
+    void window_size(int width, int height);
     // Opens the window (sized to a multiple of 320 x 240) or the full screen;
     // the width x height frame is shown at 4:3, letterboxed, without blur.
     // Throws when SDL has no real display (its invisible fallback), unless
@@ -91,6 +115,14 @@ class Console {
     // SIGINT, SIGTERM and SIGHUP count as a key press (on Windows: closing
     // the window, Ctrl-C and a close request such as taskkill's).
     bool key();
+    // Takes the next key press (or the request to quit) from the queue:
+    // none when nothing waits. Unlike key(), the press is used up.
+    Key read_key();
+    // An image shown over the window's top-left corner from the next update
+    // on, after the frame has been scaled (so it is in the window only, at
+    // one window pixel per image pixel): width x height 0xAARRGGBB pixels,
+    // blended by their alpha. Copied; an empty image (width 0) removes it.
+    void overlay(const uint32_t* pixels, int width, int height);
     // Shows the last copied frame (vsync where the display offers it).
     void update();
 

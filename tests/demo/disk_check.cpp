@@ -1,7 +1,8 @@
-// music_disk_check RAW RUN_SECONDS: checks what the audio library wrote
+// music_disk_check RAW RUN_SECONDS [MODULE]: checks what the audio library wrote
 // through SDL's disk driver during a run of the demo that lasted RUN_SECONDS:
 // 16-bit stereo frames at 44.1 kHz whose music is, sample for sample, the
-// carried image as the mixer renders it, not silent, and as long as the run
+// carried image (or the module file MODULE, a data folder's own song) as
+// the mixer renders it, not silent, and as long as the run
 // (less the start-up before the music). Prints one line; exit 0 when sound.
 #include <cstdio>
 #include <cstdlib>
@@ -17,10 +18,11 @@ namespace {
 
 constexpr int rate = 44100;
 
-std::vector<int16_t> reference(size_t frames) {
+std::vector<int16_t> reference(size_t frames, const std::vector<char>& module) {
     audio::Mixer mixer;
     mixer.rate = rate;
-    uint32_t h = audio::mixer_load(mixer, music_image, measure_image(music_image), 5);
+    uint32_t h = module.empty() ? audio::mixer_load(mixer, music_image, measure_image(music_image), 5)
+                                : audio::mixer_load(mixer, module.data(), module.size(), 5);
     audio::mixer_play(mixer, h);
     std::vector<int16_t> out(frames * 2);
     // The output's own chunk size, so that the slicing is the same.
@@ -47,8 +49,8 @@ int fail(const char* what, double value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: music_disk_check RAW RUN_SECONDS\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: music_disk_check RAW RUN_SECONDS [MODULE]\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -67,7 +69,12 @@ int main(int argc, char** argv) {
     if (seconds < 1.0) return fail("less than a second of audio", seconds);
 
     size_t compare = rate / 2;
-    std::vector<int16_t> ref = reference(compare + rate);
+    std::vector<char> module;
+    if (argc == 4) {
+        std::ifstream song(argv[3], std::ios::binary);
+        module.assign(std::istreambuf_iterator<char>(song), std::istreambuf_iterator<char>());
+    }
+    std::vector<int16_t> ref = reference(compare + rate, module);
     size_t h0 = first_sound(heard);
     size_t r0 = first_sound(ref);
     if (h0 * 2 >= heard.size()) return fail("silent", 0);

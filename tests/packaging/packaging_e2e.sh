@@ -39,7 +39,7 @@ install)
     cmake --install "$BUILD_DIR" --prefix "$work/prefix" >"$work/log" 2>&1 || fail "install: $(cat "$work/log")"
     for f in bin/fixedpoint bin/fixedpoint-tools \
         share/fixedpoint/titolo.raw share/fixedpoint/scroll.raw share/fixedpoint/creds.raw \
-        share/fixedpoint/banana.3dr share/fixedpoint/music.it \
+        share/fixedpoint/banana.3dr share/fixedpoint/music.mo3 share/fixedpoint/music.it \
         share/applications/fixedpoint.desktop share/icons/hicolor/256x256/apps/fixedpoint.png \
         share/man/man6/fixedpoint.6 share/man/man1/fixedpoint-tools.1 share/doc/fixedpoint/copyright \
         share/bash-completion/completions/fixedpoint-tools; do
@@ -100,7 +100,9 @@ cli)
         "$TOOLS" help "$name" >"$work/one" || fail "help $name: exit code $?"
         usage=$(head -n 1 "$work/one")
         case $usage in "usage: fixedpoint-tools $name"*) ;; *) fail "help $name: $usage" ;; esac
-        # A wrong call (every subcommand needs an argument): its usage line once, exit code 2.
+        # A wrong call (every subcommand but preview, which opens the
+        # demo's folder, needs an argument): its usage line once, exit code 2.
+        [ "$name" = preview ] && continue
         "$TOOLS" "$name" >/dev/null 2>"$work/err"
         code=$?
         [ $code -eq 2 ] || fail "$name without arguments: exit code $code"

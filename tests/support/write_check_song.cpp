@@ -1,0 +1,19 @@
+// write_check_song KIND OUT: writes one of the check songs
+// (tests/support/check_songs.h) for the shell tests. Exit 0 when written.
+#include <cstdio>
+
+#include "tests/support/check_songs.h"
+#include "tracker/bytes.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: write_check_song KIND OUT\n");
+        return 2;
+    }
+    const std::vector<uint8_t> bytes = check_song(argv[1]);
+    if (bytes.empty() || !tracker::write_whole_file(argv[2], bytes)) {
+        std::fprintf(stderr, "write_check_song: cannot write %s \"%s\"\n", argv[1], argv[2]);
+        return 1;
+    }
+    return 0;
+}
