@@ -9,8 +9,6 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <numeric>
 #include <thread>
@@ -26,6 +24,7 @@
 #include "frame/compose_frame.h"
 #include "frame/demo_data.h"
 #include "platform/console/ptc.h"
+#include "platform/os/whole_file.h"
 #include "render/fixed_point.h"
 
 namespace {
@@ -57,15 +56,6 @@ std::string quoted(const std::string& text) {
     q += text;
     q += '"';
     return q;
-}
-
-bool read_whole_file(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), {});
-    if (!in.bad()) return true;
-    out.clear();
-    return false;
 }
 
 bool stop_requested(const CaptureOptions& o) { return o.stop != nullptr && *o.stop != 0; }
@@ -107,12 +97,15 @@ CaptureStatus render_music(Capture& c, std::string* error) {
     const CaptureOptions& o = c.options;
     std::string music_path;
     std::vector<uint8_t> image;
+    std::string first_problem;
     for (const char* name : music_file_names) {
         music_path = data_path(o.data, name);
-        if (read_whole_file(music_path, image) && !image.empty()) break;
+        std::string problem;
+        if (read_file(music_path, max_module_file_bytes, image, &problem) && !image.empty()) break;
+        if (first_problem.empty()) first_problem = problem.empty() ? "is empty" : problem;
     }
     if (image.empty()) {
-        *error = quoted(data_path(o.data, music_file_names[0])) + " cannot be read";
+        *error = quoted(data_path(o.data, music_file_names[0])) + " " + first_problem;
         return CaptureStatus::failed;
     }
     CaptureMusic music;
@@ -152,16 +145,18 @@ CaptureStatus render_music(Capture& c, std::string* error) {
 }
 
 bool write_clocks(const Capture& c, std::string* error) {
-    std::FILE* f = std::fopen(c.options.clocks_path.c_str(), "w");
-    bool ok = f != nullptr;
-    for (size_t i = 0; ok && i < c.clocks.size(); ++i) {
+    std::string text;
+    for (size_t i = 0; i < c.clocks.size(); ++i) {
         const FrameClocks& k = c.clocks[i];
-        ok = std::fprintf(f, "%zu %d 0x%08x %d %d\n", i, k.tick, k.music_position, k.music_start_tick,
-                          k.layer_tick) > 0;
+        char line[120];
+        std::snprintf(line, sizeof line, "%zu %d 0x%08x %d %d\n", i, k.tick, k.music_position,
+                      k.music_start_tick, k.layer_tick);
+        text += line;
     }
-    if (f != nullptr && std::fclose(f) != 0) ok = false;
-    if (!ok) *error = "\"" + c.options.clocks_path + "\" cannot be written";
-    return ok;
+    std::string problem;
+    if (write_file_atomically(c.options.clocks_path, text.data(), text.size(), &problem)) return true;
+    *error = quoted(c.options.clocks_path) + " " + problem;
+    return false;
 }
 
 bool start_video(Capture& c, const Picture& picture, std::string* error) {

@@ -1,19 +1,18 @@
-#!/bin/sh
-# The layer check: every #include "..." points into its own folder, into a
-# layer below, or sideways only where the table below allows it. Prints each
-# include that breaks this as FILE:LINE and fails.
-#   layer_check.sh ROOT
-# The layers, ground first:
-#   0 render, platform, tracker
-#   1 assets
-#   2 frame, content
-#   3 demo, capture
-#   4 tools
-#   5 tests, bench, fuzz
-set -u
-cd "${1:-.}" || exit 2
+#!/ bin / sh
+#The layer check : every #include "..." points into its own folder, into a
+#layer below, or sideways only where the table below allows it.Prints each
+#include that breaks this as FILE : LINE and fails.
+#layer_check.sh ROOT
+#The layers, ground first:
+# 0 render, platform, tracker
+# 1 assets
+# 2 frame, content
+# 3 demo, capture
+# 4 tools
+# 5 tests, bench, fuzz
+set - u cd "${1:-.}" || exit 2
 
-layer() {
+    layer() {
     case $1 in
     render/* | platform/* | tracker/*) echo 0 ;;
     assets/*) echo 1 ;;
@@ -30,6 +29,8 @@ layer() {
 sideways_allowed() {
     case "$1" in
     bench/* | fuzz/*) case "$2" in tests/support/*) return 0 ;; esac ;;
+    # The module files are read and written as every file is.
+    tracker/*) case "$2" in platform/os/whole_file.h) return 0 ;; esac ;;
     esac
     return 1
 }

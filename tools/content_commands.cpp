@@ -28,8 +28,9 @@ int run_picture(int argc, char** argv, Make make) {
     const char* out = parse(argc, argv, font_dir);
     if (!out) return usage_error;
     try {
-        if (write_raw_image_file(out, make(font_dir))) return 0;
-        std::fprintf(stderr, "fixedpoint-tools %s: cannot write %s\n", argv[0], out);
+        std::string error;
+        if (write_raw_image_file(out, make(font_dir), &error)) return 0;
+        std::fprintf(stderr, "fixedpoint-tools %s: \"%s\" %s\n", argv[0], out, error.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fixedpoint-tools %s: %s\n", argv[0], e.what());
     }
@@ -43,8 +44,9 @@ int run_banana(int argc, char** argv) {
     const char* out = parse(argc, argv, unused);
     if (!out) return usage_error;
     try {
-        if (write_scene_file(out, make_banana_scene())) return 0;
-        std::fprintf(stderr, "fixedpoint-tools banana: cannot write %s\n", out);
+        std::string error;
+        if (write_scene_file(out, make_banana_scene(), &error)) return 0;
+        std::fprintf(stderr, "fixedpoint-tools banana: \"%s\" %s\n", out, error.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fixedpoint-tools banana: %s\n", e.what());
     }

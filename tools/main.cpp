@@ -2,6 +2,8 @@
 // that the table below gives for them.
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include "tools/subcommands.h"
 
@@ -90,6 +92,19 @@ int help_for(const char* name) {
     return 0;
 }
 
+// A subcommand that runs out of memory (a huge or endless input under a
+// memory limit) or meets any other exception ends with one line, not an abort.
+int run_guarded(const Subcommand& s, int argc, char** argv) {
+    try {
+        return s.run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "fixedpoint-tools %s: out of memory\n", s.name);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fixedpoint-tools %s: %s\n", s.name, e.what());
+    }
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,7 +120,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(first, "help") == 0)
         return argc == 3 ? help_for(argv[2]) : print_help(argc == 2 ? stdout : stderr);
     if (const Subcommand* s = find_subcommand(first)) {
-        const int code = s->run(argc - 1, argv + 1);
+        const int code = run_guarded(*s, argc - 1, argv + 1);
         if (code == usage_error) std::fprintf(stderr, "usage: fixedpoint-tools %s\n", s->usage);
         return code;
     }

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "content/convert/file_bytes.h"
 #include "content/convert/model_import.h"
+#include "platform/os/whole_file.h"
 #include "tools/subcommands.h"
 
 namespace {
@@ -58,7 +58,7 @@ int run_scene(int argc, char** argv) {
         std::fprintf(stderr, "fixedpoint-tools scene: \"%s\": %s\n", paths[0].c_str(), error.c_str());
         return 1;
     }
-    if (!write_file_bytes(paths[1], write_scene_file(model.scene), &error)) {
+    if (!write_file_atomically(paths[1], write_scene_file(model.scene), &error)) {
         std::fprintf(stderr, "fixedpoint-tools scene: \"%s\" %s\n", paths[1].c_str(), error.c_str());
         return 1;
     }

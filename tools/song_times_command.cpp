@@ -2,17 +2,21 @@
 // libopenmpt plays it once ("order pattern rows seconds" a line), for scripts
 // that measure the song section by section.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <libopenmpt/libopenmpt.hpp>
+#include <string>
 #include <vector>
 
+#include "platform/os/whole_file.h"
 #include "tools/subcommands.h"
 
 int run_song_times(int argc, char** argv) {
     if (argc != 2) return usage_error;
-    std::ifstream in(argv[1], std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!read_file(argv[1], max_module_file_bytes, bytes, &error)) {
+        std::fprintf(stderr, "fixedpoint-tools song-times: \"%s\" %s\n", argv[1], error.c_str());
+        return 1;
+    }
     try {
         openmpt::module song(bytes);
         for (int order = 0; order < song.get_num_orders(); ++order) {

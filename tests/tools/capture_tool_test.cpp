@@ -254,7 +254,7 @@ TEST_F(CaptureToolTest, RefusalsLeaveNothingBehind) {
     // No song: refused. The IT the MO3 is made from stands in for it.
     fs::remove(data / "music.mo3");
     EXPECT_EQ(run("capture --data data --seconds 0.1 none/"), 1);
-    EXPECT_NE(output.find("music.mo3\" cannot be read"), std::string::npos) << output;
+    EXPECT_NE(output.find("music.mo3\" cannot be opened: No such file"), std::string::npos) << output;
     const std::vector<uint8_t> it = placeholder_music_image(3, 16);
     std::ofstream(data / "music.it", std::ios::binary)
         .write(reinterpret_cast<const char*>(it.data()), static_cast<std::streamsize>(it.size()));
