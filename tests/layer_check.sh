@@ -1,18 +1,19 @@
-#!/ bin / sh
-#The layer check : every #include "..." points into its own folder, into a
-#layer below, or sideways only where the table below allows it.Prints each
-#include that breaks this as FILE : LINE and fails.
-#layer_check.sh ROOT
-#The layers, ground first:
-# 0 render, platform, tracker
-# 1 assets
-# 2 frame, content
-# 3 demo, capture
-# 4 tools
-# 5 tests, bench, fuzz
-set - u cd "${1:-.}" || exit 2
+#!/bin/sh
+# The layer check: every #include "..." points into its own folder, into a
+# layer below, or sideways only where the table below allows it. Prints each
+# include that breaks this as FILE:LINE and fails.
+#   layer_check.sh ROOT
+# The layers, ground first:
+#   0 render, platform, tracker
+#   1 assets
+#   2 frame, content
+#   3 demo, capture
+#   4 tools
+#   5 tests, bench, fuzz
+set -u
+cd "${1:-.}" || exit 2
 
-    layer() {
+layer() {
     case $1 in
     render/* | platform/* | tracker/*) echo 0 ;;
     assets/*) echo 1 ;;

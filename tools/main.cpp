@@ -45,8 +45,11 @@ const Subcommand subcommands[] = {
      "averaging) and prints the PSNR."},
     {"png", run_png, "png IN.raw OUT.png (--layer title|scroller|credits | --width W) [--opaque]",
      "Writes a RAW image as a palette PNG, the entries its layer's key refuses transparent unless --opaque."},
-    {"scene", run_scene, "scene IN OUT.3dr [--up y|z] [--flip-winding]",
-     "Converts a model (glTF, OBJ, PLY, STL; FBX as far as the reader goes) into a 3DR scene for the demo."},
+    {"scene", run_scene,
+     "scene IN OUT.3dr [--up y|z] [--flip-winding] [--time-limit SECONDS] [--memory-limit MIB]",
+     "Converts a model (glTF, OBJ, PLY, STL; FBX as far as the reader goes) into a 3DR scene for the demo; "
+     "the model library reads it in a child process, stopped after 20 s or at 2048 MiB unless the limits "
+     "say otherwise."},
     {"scene-info", run_scene_info, "scene-info FILE.3dr",
      "Prints what the demo's loader makes of a 3DR file: its refusal in words, or meshes, bounds, cameras "
      "and winding."},

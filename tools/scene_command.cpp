@@ -6,6 +6,7 @@
 
 #include "content/convert/model_import.h"
 #include "platform/os/whole_file.h"
+#include "tools/number_argument.h"
 #include "tools/subcommands.h"
 
 namespace {
@@ -27,10 +28,30 @@ Bounds bounds_of(const SceneFileMesh& mesh) {
     return b;
 }
 
+// --time-limit SECONDS and --memory-limit MIB for the model library's child
+// process: true when argv[i] is one of them (i then at its value; *bad for a
+// missing or wrong value).
+bool parse_limit(int argc, char** argv, int& i, ModelLimits& limits, bool* bad) {
+    const std::string a = argv[i];
+    if (a != "--time-limit" && a != "--memory-limit") return false;
+    int value = 0;
+    *bad = i + 1 >= argc || !parse_number(argv[i + 1], a == "--time-limit" ? 1 : 64,
+                                          a == "--time-limit" ? 86400 : 1 << 20, value);
+    ++i;
+    if (*bad) return true;
+    if (a == "--time-limit")
+        limits.seconds = value;
+    else
+        limits.memory_bytes = static_cast<uint64_t>(value) << 20;
+    return true;
+}
+
 }  // namespace
 
 int run_scene(int argc, char** argv) {
     ModelImportOptions options;
+    ModelLimits limits;
+    bool bad_limit = false;
     bool has_up = false;
     std::string paths[2];
     int path_count = 0;
@@ -43,6 +64,8 @@ int run_scene(int argc, char** argv) {
             has_up = true;
         } else if (a == "--flip-winding") {
             options.flip_winding = true;
+        } else if (parse_limit(argc, argv, i, limits, &bad_limit)) {
+            if (bad_limit) return usage_error;
         } else if ((a.size() > 1 && a[0] == '-') || path_count == 2) {
             return usage_error;
         } else {
@@ -54,7 +77,7 @@ int run_scene(int argc, char** argv) {
 
     ModelImport model;
     std::string error;
-    if (!import_model(paths[0], options, model, &error)) {
+    if (!import_model(paths[0], options, model, &error, limits)) {
         std::fprintf(stderr, "fixedpoint-tools scene: \"%s\": %s\n", paths[0].c_str(), error.c_str());
         return 1;
     }

@@ -19,6 +19,12 @@ bool fail(std::string* error, const std::string& what, int code) {
     return false;
 }
 
+// "256 MiB", or the bytes when the bound is no whole number of MiB.
+std::string size_text(uint64_t bytes) {
+    if (bytes % (uint64_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
 bool refuse(std::string* error, const std::string& what) {
     if (error) *error = what;
     return false;
@@ -41,7 +47,7 @@ bool read_all(int fd, uint64_t max_bytes, std::vector<uint8_t>& bytes, std::stri
         if (n == 0) return true;
         // The file may grow while it is read: the bound holds for what is read.
         if (bytes.size() + static_cast<size_t>(n) > max_bytes)
-            return refuse(error, "is larger than " + std::to_string(max_bytes) + " bytes");
+            return refuse(error, "is larger than " + size_text(max_bytes));
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
 }
@@ -77,11 +83,13 @@ bool write_all(int fd, const uint8_t* p, size_t size) {
 
 }  // namespace
 
-bool read_file(const std::string& path, uint64_t max_bytes, std::vector<uint8_t>& bytes, std::string* error) {
-    bytes.clear();
+int open_regular_file(const std::string& path, uint64_t max_bytes, uint64_t* length, std::string* error) {
     // Without O_NONBLOCK, opening a FIFO waits for a writer for ever.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return fail(error, "cannot be opened", errno);
+    if (fd < 0) {
+        fail(error, "cannot be opened", errno);
+        return -1;
+    }
     struct stat st {};
     bool ok = false;
     if (fstat(fd, &st) != 0) {
@@ -89,13 +97,26 @@ bool read_file(const std::string& path, uint64_t max_bytes, std::vector<uint8_t>
     } else if (!S_ISREG(st.st_mode)) {
         refuse(error, std::string(kind_of(st.st_mode)) + ", not a regular file");
     } else if (static_cast<uint64_t>(st.st_size) > max_bytes) {
-        refuse(error, "is larger than " + std::to_string(max_bytes) + " bytes");
+        refuse(error, "is larger than " + size_text(max_bytes));
     } else {
+        // Reads of a regular file never wait anyway; block as usual from here.
         const int flags = fcntl(fd, F_GETFL);
         if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-        bytes.reserve(static_cast<size_t>(st.st_size));
-        ok = read_all(fd, max_bytes, bytes, error);
+        *length = static_cast<uint64_t>(st.st_size);
+        ok = true;
     }
+    if (ok) return fd;
+    close(fd);
+    return -1;
+}
+
+bool read_file(const std::string& path, uint64_t max_bytes, std::vector<uint8_t>& bytes, std::string* error) {
+    bytes.clear();
+    uint64_t length = 0;
+    const int fd = open_regular_file(path, max_bytes, &length, error);
+    if (fd < 0) return false;
+    bytes.reserve(static_cast<size_t>(length));
+    const bool ok = read_all(fd, max_bytes, bytes, error);
     close(fd);
     if (!ok) bytes.clear();
     return ok;

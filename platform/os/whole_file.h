@@ -15,7 +15,7 @@
 //
 // Errors: false with one line in *error that starts with a verb and ends with
 // the system's reason ("cannot be opened: No such file or directory", "is a
-// FIFO, not a regular file", "is larger than 1048576 bytes"); callers put the
+// FIFO, not a regular file", "is larger than 256 MiB"); callers put the
 // path in front. Threads: no state; any thread.
 // Windows (whole_file_win32.cpp): wide-character calls, the system's message
 // text, MoveFileEx to replace.
@@ -32,6 +32,11 @@ constexpr uint64_t max_picture_file_bytes = uint64_t{256} << 20;  // PNG, RAW
 constexpr uint64_t max_model_file_bytes = uint64_t{1} << 30;      // each file of a model
 
 bool read_file(const std::string& path, uint64_t max_bytes, std::vector<uint8_t>& bytes, std::string* error);
+
+// read_file's opening alone, for a reader that reads on its own: the open
+// descriptor (blocking again, for reading; the caller closes it) of a regular
+// file of at most `max_bytes`, its length in *length; -1 with the reason.
+int open_regular_file(const std::string& path, uint64_t max_bytes, uint64_t* length, std::string* error);
 
 bool write_file_atomically(const std::string& path, const void* data, size_t size, std::string* error);
 

@@ -1,5 +1,7 @@
 // Whole files in and out on Windows: a shared read of a disk file only, and
 // an exclusive hidden temporary moved over the target.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <atomic>
@@ -13,6 +15,12 @@ namespace {
 bool fail(std::string* error, const std::string& what, DWORD code) {
     if (error) *error = what + ": " + system_error_text(code);
     return false;
+}
+
+// "256 MiB", or the bytes when the bound is no whole number of MiB.
+std::string size_text(uint64_t bytes) {
+    if (bytes % (uint64_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    return std::to_string(bytes) + " bytes";
 }
 
 bool refuse(std::string* error, const std::string& what) {
@@ -42,24 +50,31 @@ bool read_all(HANDLE file, uint64_t max_bytes, std::vector<uint8_t>& bytes, std:
         if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr))
             return fail(error, "cannot be read", GetLastError());
         if (n == 0) return true;
-        if (bytes.size() + n > max_bytes)
-            return refuse(error, "is larger than " + std::to_string(max_bytes) + " bytes");
+        if (bytes.size() + n > max_bytes) return refuse(error, "is larger than " + size_text(max_bytes));
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
 }
 
 }  // namespace
 
-bool read_file(const std::string& path, uint64_t max_bytes, std::vector<uint8_t>& bytes, std::string* error) {
-    bytes.clear();
+namespace {
+
+// The checked handle of a regular file of at most `max_bytes`, its length in
+// *length; INVALID_HANDLE_VALUE with the reason.
+HANDLE open_checked(const std::string& path, uint64_t max_bytes, uint64_t* length, std::string* error) {
     const std::wstring name = wide_text(path);
+    if (name.empty()) {
+        fail(error, "cannot be opened", ERROR_INVALID_NAME);
+        return INVALID_HANDLE_VALUE;
+    }
     // FILE_FLAG_BACKUP_SEMANTICS opens a folder too, so that it is refused by
     // kind below rather than with "Access is denied".
-    HANDLE file = name.empty() ? INVALID_HANDLE_VALUE
-                               : CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return fail(error, "cannot be opened", name.empty() ? ERROR_INVALID_NAME : GetLastError());
+    HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        fail(error, "cannot be opened", GetLastError());
+        return INVALID_HANDLE_VALUE;
+    }
     BY_HANDLE_FILE_INFORMATION info{};
     bool ok = false;
     if (GetFileType(file) != FILE_TYPE_DISK) {
@@ -69,11 +84,36 @@ bool read_file(const std::string& path, uint64_t max_bytes, std::vector<uint8_t>
     } else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         refuse(error, "is a folder, not a regular file");
     } else if (((uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow) > max_bytes) {
-        refuse(error, "is larger than " + std::to_string(max_bytes) + " bytes");
+        refuse(error, "is larger than " + size_text(max_bytes));
     } else {
-        bytes.reserve(static_cast<size_t>((uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow));
-        ok = read_all(file, max_bytes, bytes, error);
+        *length = (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+        ok = true;
     }
+    if (ok) return file;
+    CloseHandle(file);
+    return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+int open_regular_file(const std::string& path, uint64_t max_bytes, uint64_t* length, std::string* error) {
+    HANDLE file = open_checked(path, max_bytes, length, error);
+    if (file == INVALID_HANDLE_VALUE) return -1;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(file);
+        refuse(error, "cannot be opened: no descriptor is free");
+    }
+    return fd;
+}
+
+bool read_file(const std::string& path, uint64_t max_bytes, std::vector<uint8_t>& bytes, std::string* error) {
+    bytes.clear();
+    uint64_t length = 0;
+    HANDLE file = open_checked(path, max_bytes, &length, error);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bytes.reserve(static_cast<size_t>(length));
+    const bool ok = read_all(file, max_bytes, bytes, error);
     CloseHandle(file);
     if (!ok) bytes.clear();
     return ok;

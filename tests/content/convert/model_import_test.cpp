@@ -244,7 +244,7 @@ TEST_F(ModelImportTest, RefusesFilesWithoutAModel) {
         std::string text;
         const char* message;
     } cases[] = {
-        {"points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n", "no triangles"},
+        {"points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n", "contains no faces"},
         {"lines.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2 3\n", "no triangles"},
         {"one-place.obj", "v 1 1 1\nv 1 1 1\nv 1 1 1\nf 1 2 3\n", "one place"},
         {"broken.gltf", "{\"asset\": {\"version\": \"2.0\"}, \"meshes\": [", "cannot read"},
