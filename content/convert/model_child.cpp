@@ -52,6 +52,10 @@ bool write_all(int fd, const uint8_t* p, size_t n) {
 [[noreturn]] void run_child(const std::string& path, const ModelLimits& limits) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() == 1) _exit(1);  // the parent is already gone
+    // The library's own complaints (its assertions) would break the tool's
+    // one line: the parent words what happened.
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) dup2(null, STDERR_FILENO);
     if (!address_sanitizer) {
         const rlimit memory{limits.memory_bytes, limits.memory_bytes};
         setrlimit(RLIMIT_AS, &memory);

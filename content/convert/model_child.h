@@ -6,7 +6,9 @@
 // `memory_bytes`, processor time a little over `seconds`, killed with its
 // parent), runs read_model (model_reader.h) and hands the data back through a
 // pipe; the parent waits at most `seconds` of wall time, then kills it. The
-// parent writes nothing: it only gets the data or one line saying why not:
+// parent writes nothing: it only gets the data or one line saying why not
+// (the child's standard error goes nowhere, so that the library's own
+// complaints, its assertions, do not break that line):
 //   "the model library crashed on this file (signal 11)"
 //   "the model library took longer than 20 s on this file"
 //   "the model library needed more than 2048 MiB for this file"

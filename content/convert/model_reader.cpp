@@ -6,6 +6,7 @@
 #include <assimp/scene.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <assimp/Importer.hpp>
 #include <cctype>
 #include <cstring>
@@ -143,6 +144,18 @@ bool finish(Assimp::Importer& importer, const aiScene* scene, const ModelFiles& 
     return true;
 }
 
+// The library's PLY reader looks for the header's end for ever when it is not
+// there (a file cut short in its header spins at full speed): such a header
+// is refused first. `start` is the file's first bytes (up to a MiB).
+constexpr size_t ply_header_window = size_t{1} << 20;
+
+bool ply_header_ends(const std::string& start) {
+    const bool ply = start.compare(0, 3, "ply") == 0 || start.compare(0, 3, "PLY") == 0;
+    return !ply || start.find("end_header") != std::string::npos;
+}
+
+const char ply_without_end[] = "the PLY header has no end_header line";
+
 void put(std::vector<uint8_t>& out, const void* p, size_t n) {
     if (n == 0) return;
     const size_t at = out.size();
@@ -174,7 +187,14 @@ bool read_model(const std::string& path, ModelData& data, std::string* error) {
         delete files;
         return fail(error, why);
     }
+    std::string start(static_cast<size_t>(std::min<uint64_t>(length, ply_header_window)), '\0');
+    const ssize_t got = pread(fd, start.data(), start.size(), 0);
     close(fd);
+    start.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    if (!ply_header_ends(start)) {
+        delete files;
+        return fail(error, ply_without_end);
+    }
     Assimp::Importer importer;
     configure(importer);
     importer.SetIOHandler(files);  // the importer owns it from here
@@ -184,6 +204,8 @@ bool read_model(const std::string& path, ModelData& data, std::string* error) {
 
 bool read_model_from_memory(const uint8_t* bytes, size_t size, const std::string& hint, ModelData& data,
                             std::string* error) {
+    const std::string start(reinterpret_cast<const char*>(bytes), std::min(size, ply_header_window));
+    if (!ply_header_ends(start)) return fail(error, ply_without_end);
     Assimp::Importer importer;
     configure(importer);
     ModelFiles* files = new ModelFiles("");

@@ -9,8 +9,11 @@
 // refused: the library's triangulation of one polygon takes time quadratic in
 // its corners (about 29 s at 100,000).
 //
+// A PLY file whose header has no end_header line is refused before the
+// library sees it (its PLY reader would look for the end for ever).
+//
 // Errors: false with one line (the library's refusal, the first file it was
-// refused, a face with too many corners). Threads: one read at a time per
+// refused, a face with too many corners, a PLY header without its end). Threads: one read at a time per
 // thread; no shared state of ours.
 #pragma once
 
