@@ -20,6 +20,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The sanitizer's build reserves terabytes of address space at start: no
+// address-space limit there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool address_sanitizer = true;
+#else
+constexpr bool address_sanitizer = false;
+#endif
+#else
+constexpr bool address_sanitizer = false;
+#endif
+
 class HostileInputsTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -37,7 +51,8 @@ class HostileInputsTest : public ::testing::Test {
     // report that found the aborts did); the exit code, its standard error in
     // `errors`, the wall time in `seconds`.
     int run(const std::string& args) {
-        const std::string command = "cd '" + folder.string() + "' && ulimit -v 2000000 && timeout 20 '" +
+        const std::string limit = address_sanitizer ? "" : "ulimit -v 2000000 && ";
+        const std::string command = "cd '" + folder.string() + "' && " + limit + "timeout 20 '" +
                                     FIXEDPOINT_TOOLS "' " + args + " >/dev/null 2>errors.txt";
         const auto start = std::chrono::steady_clock::now();
         const int status = std::system(command.c_str());
@@ -95,6 +110,7 @@ TEST_F(HostileInputsTest, EveryReadingToolRefusesAtOnce) {
 // A file under the bound that still needs more memory than the process may
 // take: one line, exit 1, not an abort.
 TEST_F(HostileInputsTest, OutOfMemoryIsOneLine) {
+    if (address_sanitizer) GTEST_SKIP() << "no address-space limit under the sanitizer";
     std::ofstream(folder / "tall.raw").close();
     fs::resize_file(folder / "tall.raw", uint64_t{200} << 20);
     EXPECT_EQ(run("png tall.raw out/o.png --width 1"), 1) << errors;

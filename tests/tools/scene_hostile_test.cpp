@@ -23,7 +23,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int time_limit = 2;  // seconds, for the model library's child
+constexpr int time_limit = 2;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool address_sanitizer = true;
+#else
+constexpr bool address_sanitizer = false;
+#endif
+#else
+constexpr bool address_sanitizer = false;
+#endif  // seconds, for the model library's child
 
 void write_text(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -172,12 +184,12 @@ TEST_F(SceneHostileTest, DamagedFilesEndWithinTheLimitWithOneLine) {
         {"huge-polygon.obj", obj_polygon(100000), "100000"},
         {"polygon.obj", obj_polygon(10000), "a face has 10000 corners"},
         {"polygons.obj", obj_polygons(4000, 100), "took longer than 2 s"},
-#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's build runs the library without a memory limit
         {"claims.ply", ply_claiming_vertices("200000000"), "needed more than 2048 MiB"},
-#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The sanitizer's build runs the library without a memory limit.
+        if (address_sanitizer && std::strcmp(c.name, "claims.ply") == 0) continue;
         write_text(folder / c.name, c.text);
         const std::set<std::string> before = names();
         EXPECT_EQ(convert(c.name), 1) << errors;
