@@ -168,6 +168,7 @@ struct Taker {
     size_t at = 0;
     bool take(void* p, size_t n) {
         if (bytes.size() - at < n) return false;
+        if (n == 0) return true;  // an empty vector's data() may be null
         std::memcpy(p, bytes.data() + at, n);
         at += n;
         return true;
