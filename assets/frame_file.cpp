@@ -1,13 +1,11 @@
-// Writes a frame as PNG, binary PPM or raw little-endian words.
+// Writes a frame as PNG, binary PPM or raw little-endian words, through the
+// atomic writer.
 #include "assets/frame_file.h"
 
-#include <png.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <vector>
+
+#include "assets/png_writer.h"
+#include "platform/os/whole_file.h"
 
 namespace {
 
@@ -41,32 +39,6 @@ std::vector<uint8_t> encode_bin(const uint32_t* pixels, int count) {
     return bytes;
 }
 
-void append_png_bytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-bool encode_png(const uint32_t* pixels, int width, int height, std::vector<uint8_t>& out) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
-    // Kept outside the setjmp frame, which libpng leaves by longjmp on errors.
-    std::vector<uint8_t> rgb = rgb_bytes(pixels, width * height);
-    std::vector<png_bytep> rows(height);
-    for (int y = 0; y < height; ++y) rows[y] = rgb.data() + 3 * static_cast<size_t>(width) * y;
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &out, append_png_bytes, nullptr);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_rows(png, info, rows.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
 }  // namespace
 
 FrameFileKind frame_file_kind(const std::string& path) {
@@ -81,7 +53,8 @@ bool write_frame_file(const std::string& path, const uint32_t* pixels, int width
     std::vector<uint8_t> bytes;
     switch (frame_file_kind(path)) {
         case FrameFileKind::png:
-            if (!encode_png(pixels, width, height, bytes)) {
+            bytes = encode_rgb_png(pixels, width, height);
+            if (bytes.empty()) {
                 *error = "the PNG encoder failed";
                 return false;
             }
@@ -96,16 +69,5 @@ bool write_frame_file(const std::string& path, const uint32_t* pixels, int width
             *error = "the file name must end in .png, .ppm or .bin";
             return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        *error = std::string("cannot be created: ") + std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int write_error = errno;
-    if (std::fclose(file) != 0 || !written) {
-        *error = std::string("could not be written in full: ") + std::strerror(written ? errno : write_error);
-        return false;
-    }
-    return true;
+    return write_file_atomically(path, bytes, error);
 }

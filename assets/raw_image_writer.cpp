@@ -1,7 +1,7 @@
 // Writes palettised RAW images (palette, then index bytes).
 #include "assets/raw_image_writer.h"
 
-#include <cstdio>
+#include "platform/os/whole_file.h"
 
 void set_raw_palette_entry(RawImage& image, int entry, uint8_t red, uint8_t green, uint8_t blue) {
     const int at = 3 * (entry & 255);
@@ -16,11 +16,6 @@ std::vector<uint8_t> encode_raw_image(const RawImage& image) {
     return bytes;
 }
 
-bool write_raw_image_file(const char* path, const RawImage& image) {
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return false;
-    const std::vector<uint8_t> bytes = encode_raw_image(image);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
+bool write_raw_image_file(const char* path, const RawImage& image, std::string* error) {
+    return write_file_atomically(path, encode_raw_image(image), error);
 }

@@ -5,12 +5,13 @@
 // Contract: the palette bytes are written as they stand, not masked, so a
 // test can make a file with bytes above 63. The picture's width and height
 // are not stored; the reader's user fixes them.
-// Errors: write_raw_image_file returns false when the file cannot be written
-// in full. Threads: no state, safe from any thread.
+// Errors: write_raw_image_file returns false, with the reason in *error, when
+// the file cannot be written (atomically: no partial file is left). Threads: no state, safe from any thread.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct RawImage {
@@ -24,4 +25,4 @@ void set_raw_palette_entry(RawImage& image, int entry, uint8_t red, uint8_t gree
 // The file's bytes: the palette, then the indices.
 std::vector<uint8_t> encode_raw_image(const RawImage& image);
 
-bool write_raw_image_file(const char* path, const RawImage& image);
+bool write_raw_image_file(const char* path, const RawImage& image, std::string* error = nullptr);

@@ -1,11 +1,11 @@
 // Writing 3DR scene files (for tests, tools and the content generator).
 #include "assets/scene_writer.h"
 
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
 #include "assets/scene_loader.h"
+#include "platform/os/whole_file.h"
 
 namespace {
 
@@ -118,10 +118,6 @@ std::vector<uint8_t> write_scene_file(const SceneFile& file, SceneFileOffsets* o
     return std::move(writer.out);
 }
 
-bool write_scene_file(const char* path, const SceneFile& file) {
-    const std::vector<uint8_t> bytes = write_scene_file(file);
-    std::FILE* stream = std::fopen(path, "wb");
-    if (!stream) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
-    return std::fclose(stream) == 0 && written;
+bool write_scene_file(const char* path, const SceneFile& file, std::string* error) {
+    return write_file_atomically(path, write_scene_file(file), error);
 }

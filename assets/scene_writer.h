@@ -17,7 +17,9 @@
 // - Errors: more than 255 meshes or cameras without an override of the
 //   header count throws std::length_error (the header byte cannot hold it);
 //   a place at a mesh that does not exist throws std::out_of_range;
-//   the file form returns false when the file cannot be written completely.
+//   the file form returns false (with the reason in *error) when the file
+//   cannot be written; it writes through write_file_atomically, so a failed
+//   write leaves no partial file.
 // - Pure apart from the file form; safe from any thread.
 #pragma once
 
@@ -25,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct SceneFileMesh {
@@ -83,4 +86,4 @@ struct SceneFileOffsets {
 
 std::vector<uint8_t> write_scene_file(const SceneFile& file, SceneFileOffsets* offsets = nullptr);
 
-bool write_scene_file(const char* path, const SceneFile& file);
+bool write_scene_file(const char* path, const SceneFile& file, std::string* error = nullptr);

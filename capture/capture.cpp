@@ -10,8 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <numeric>
 #include <thread>
@@ -25,6 +23,7 @@
 #include "capture/video_encoder.h"
 #include "capture/wav_writer.h"
 #include "frame/frame_core.h"
+#include "platform/os/whole_file.h"
 
 namespace {
 
@@ -50,15 +49,6 @@ std::string quoted(const std::string& text) {
     q += text;
     q += '"';
     return q;
-}
-
-bool read_whole_file(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), {});
-    if (!in.bad()) return true;
-    out.clear();
-    return false;
 }
 
 bool stop_requested(const CaptureOptions& o) { return o.stop != nullptr && *o.stop != 0; }
@@ -103,8 +93,9 @@ CaptureStatus render_music(Capture& c, std::string* error) {
                  " cannot be read: the folder holds no song (music.mo3, .it, .xm, .s3m or .mod)";
         return CaptureStatus::failed;
     }
-    if (!read_whole_file(music_path, image) || image.empty()) {
-        *error = quoted(music_path) + " cannot be read";
+    std::string problem;
+    if (!read_file(music_path, max_module_file_bytes, image, &problem) || image.empty()) {
+        *error = quoted(music_path) + " " + (problem.empty() ? "is empty" : problem);
         return CaptureStatus::failed;
     }
     CaptureMusic music;
@@ -145,16 +136,18 @@ CaptureStatus render_music(Capture& c, std::string* error) {
 }
 
 bool write_clocks(const Capture& c, std::string* error) {
-    std::FILE* f = std::fopen(c.options.clocks_path.c_str(), "w");
-    bool ok = f != nullptr;
-    for (size_t i = 0; ok && i < c.clocks.size(); ++i) {
+    std::string text;
+    for (size_t i = 0; i < c.clocks.size(); ++i) {
         const FrameClocks& k = c.clocks[i];
-        ok = std::fprintf(f, "%zu %d 0x%08x %d %d\n", i, k.tick, k.music_position, k.music_start_tick,
-                          k.layer_tick) > 0;
+        char line[120];
+        std::snprintf(line, sizeof line, "%zu %d 0x%08x %d %d\n", i, k.tick, k.music_position,
+                      k.music_start_tick, k.layer_tick);
+        text += line;
     }
-    if (f != nullptr && std::fclose(f) != 0) ok = false;
-    if (!ok) *error = "\"" + c.options.clocks_path + "\" cannot be written";
-    return ok;
+    std::string problem;
+    if (write_file_atomically(c.options.clocks_path, text.data(), text.size(), &problem)) return true;
+    *error = quoted(c.options.clocks_path) + " " + problem;
+    return false;
 }
 
 bool start_video(Capture& c, const Picture& picture, std::string* error) {

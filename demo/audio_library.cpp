@@ -88,6 +88,16 @@ const char* audio_error_meaning(int code) {
     fail(line.c_str());
 }
 
+// After the load was tried: the library must be there with its entry points.
+void finish_loading() {
+    if (library == nullptr) fail("Error: Can't load BASS.DLL\n");
+    fetch_entry_points();
+    if (!has_called_entry_points()) {
+        audio_entry_points = AudioEntryPoints{};
+        fail("Error: Can't load BASS.DLL\n");
+    }
+}
+
 }  // namespace
 
 void load_audio_library() {
@@ -103,6 +113,19 @@ void load_audio_library() {
     // From the file's creation to its deletion no signal from outside may end
     // the process; those that arrive meanwhile take effect after the deletion.
     hold_exit_signals();
+    // A file without a name first (tmpfs, ext4 and most local file systems
+    // make one): nothing ever exists to be left behind. Where the file
+    // system refuses, a named file that lives only until the load.
+    const int unnamed = create_unnamed_temp_file(temp_directory());
+    if (unnamed >= 0) {
+        const bool written = write_file(unnamed, bytes, size);
+        if (written) library = load_library(descriptor_path(unnamed));
+        close_file(unnamed);
+        release_exit_signals();
+        if (!written) fail("Error: Can't write BASS.DLL\n");
+        finish_loading();
+        return;
+    }
     int fd = create_temp_file(temp_directory(), "bas", &temp_path);
     if (fd < 0) fail("Error: Can't write BASS.DLL\n");
     bool written = write_file(fd, bytes, size);
@@ -117,12 +140,7 @@ void load_audio_library() {
     remove_temp_file();
 #endif
     release_exit_signals();
-    if (library == nullptr) fail("Error: Can't load BASS.DLL\n");
-    fetch_entry_points();
-    if (!has_called_entry_points()) {
-        audio_entry_points = AudioEntryPoints{};
-        fail("Error: Can't load BASS.DLL\n");
-    }
+    finish_loading();
 }
 
 uint32_t start_music(const std::string& song_path) {

@@ -30,6 +30,8 @@ layer() {
 sideways_allowed() {
     case "$1" in
     bench/* | fuzz/*) case "$2" in tests/support/*) return 0 ;; esac ;;
+    # The module files are read and written as every file is.
+    tracker/*) case "$2" in platform/os/whole_file.h) return 0 ;; esac ;;
     esac
     return 1
 }

@@ -3,6 +3,8 @@
 #include "tools/command_line.h"
 
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <set>
 #include <sstream>
 
@@ -72,6 +74,19 @@ std::string option_help(const CLI::Option& option, size_t name_width) {
         return name + "\n" + std::string(name_width, ' ') + wrap(description, name_width, name_width) + "\n";
     name.append(name_width - name.size(), ' ');
     return name + wrap(description, name_width, name_width) + "\n";
+}
+
+// A subcommand that runs out of memory (a huge or endless input under a
+// memory limit) or meets any other exception ends with one line, not an abort.
+int run_guarded(const DeclaredSubcommand& s) {
+    try {
+        return s.run();
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s %s: out of memory\n", program, s.app->get_name().c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s %s: %s\n", program, s.app->get_name().c_str(), e.what());
+    }
+    return 1;
 }
 
 const CLI::App* selected_subcommand(const ToolsCommandLine& line) {
@@ -244,7 +259,7 @@ int run_tools_command_line(ToolsCommandLine& line, int argc, char** argv) {
     const CLI::App* sub = selected_subcommand(line);
     for (const DeclaredSubcommand& s : line.subcommands) {
         if (s.app != sub) continue;
-        const int code = s.run();
+        const int code = run_guarded(s);
         if (code == usage_error) std::fprintf(stderr, "%s\n", usage_line(*sub).c_str());
         return code;
     }

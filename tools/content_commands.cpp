@@ -42,8 +42,9 @@ void declare_credits(CLI::App& sub, ContentArgs& args) { declare_picture(sub, ar
 template <typename Make>
 int write_picture(const ContentArgs& args, Make make) {
     try {
-        if (write_raw_image_file(args.out.c_str(), make(args.font_dir))) return 0;
-        std::fprintf(stderr, "fixedpoint-tools %s: cannot write %s\n", args.name, args.out.c_str());
+        std::string error;
+        if (write_raw_image_file(args.out.c_str(), make(args.font_dir), &error)) return 0;
+        std::fprintf(stderr, "fixedpoint-tools %s: \"%s\" %s\n", args.name, args.out.c_str(), error.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fixedpoint-tools %s: %s\n", args.name, e.what());
     }
@@ -52,8 +53,9 @@ int write_picture(const ContentArgs& args, Make make) {
 
 int run_banana(ContentArgs& args) {
     try {
-        if (write_scene_file(args.out.c_str(), make_banana_scene())) return 0;
-        std::fprintf(stderr, "fixedpoint-tools banana: cannot write %s\n", args.out.c_str());
+        std::string error;
+        if (write_scene_file(args.out.c_str(), make_banana_scene(), &error)) return 0;
+        std::fprintf(stderr, "fixedpoint-tools banana: \"%s\" %s\n", args.out.c_str(), error.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fixedpoint-tools banana: %s\n", e.what());
     }

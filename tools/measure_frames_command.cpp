@@ -5,8 +5,7 @@
 // how many frames have more than half the banana at the ambient level.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <libopenmpt/libopenmpt.hpp>
 #include <memory>
 #include <string>
@@ -16,6 +15,7 @@
 #include "frame/animation.h"
 #include "frame/clock.h"
 #include "frame/demo_data.h"
+#include "platform/os/whole_file.h"
 #include "render/fixed_point.h"
 #include "render/render_scene.h"
 #include "tools/subcommands.h"
@@ -74,8 +74,7 @@ struct MeasureArgs {
 void declare_measure_frames(CLI::App& sub, MeasureArgs& args) {
     sub.description(
         "Plays the song (default: the data folder's own) once and reports how the banana's shading spreads "
-        "in "
-        "frames every N ticks; --check fails when it misses its goals.");
+        "in frames every N ticks; --check fails when it misses its goals.");
     sub.footer(
         "Writes no file but the --csv one (tick,order,row,pixels,flat_percent,ambient_percent a line); "
         "prints the median share of banana pixels near the brightest and the share of dark frames.");
@@ -100,8 +99,13 @@ int run_measure_frames(MeasureArgs& args) {
         return usage_error;
     }
 
-    std::ifstream in(song_path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!read_file(song_path, max_module_file_bytes, bytes, &error)) {
+        std::fprintf(stderr, "fixedpoint-tools measure-frames: \"%s\" %s\n", song_path.c_str(),
+                     error.c_str());
+        return 1;
+    }
     std::unique_ptr<openmpt::module> song;
     try {
         song = std::make_unique<openmpt::module>(bytes);
@@ -131,16 +135,18 @@ int run_measure_frames(MeasureArgs& args) {
     free_scene(scene);
 
     if (!csv_path.empty()) {
-        FILE* csv = std::fopen(csv_path.c_str(), "w");
-        if (!csv) {
-            std::fprintf(stderr, "fixedpoint-tools measure-frames: cannot write \"%s\"\n", csv_path.c_str());
+        std::string csv = "tick,order,row,pixels,flat_percent,ambient_percent\n";
+        for (const FrameShade& f : frames) {
+            char line[160];
+            std::snprintf(line, sizeof line, "%d,%u,%u,%d,%.2f,%.2f\n", f.tick, f.position & 0xffff,
+                          f.position >> 16, f.pixels, f.flat_share, f.dark_share);
+            csv += line;
+        }
+        if (!write_file_atomically(csv_path, csv.data(), csv.size(), &error)) {
+            std::fprintf(stderr, "fixedpoint-tools measure-frames: \"%s\" %s\n", csv_path.c_str(),
+                         error.c_str());
             return 1;
         }
-        std::fputs("tick,order,row,pixels,flat_percent,ambient_percent\n", csv);
-        for (const FrameShade& f : frames)
-            std::fprintf(csv, "%d,%u,%u,%d,%.2f,%.2f\n", f.tick, f.position & 0xffff, f.position >> 16,
-                         f.pixels, f.flat_share, f.dark_share);
-        std::fclose(csv);
     }
     std::vector<double> flat;
     int dark_frames = 0;

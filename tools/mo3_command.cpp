@@ -6,6 +6,7 @@
 #include "tools/subcommands.h"
 #include "tools/typed_options.h"
 #include "tracker/mo3/mo3_file.h"
+#include "tracker/mo3/mo3_verify.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ int run_mo3(Mo3Args& args) {
     mo3::Mo3Report r;
     std::string problem = mo3::convert_to_mo3(paths[0], paths[1], options, r);
     if (!problem.empty()) {
-        std::fprintf(stderr, "mo3: %s\n", problem.c_str());
+        // The problem may quote the module's own bytes (an XM's tracker name).
+        std::fprintf(stderr, "mo3: %s\n", mo3::one_line(problem).c_str());
         return 1;
     }
     std::printf(

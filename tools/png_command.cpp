@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "content/convert/file_bytes.h"
 #include "content/convert/png_from_raw.h"
+#include "platform/os/whole_file.h"
 #include "tools/layer_option.h"
 #include "tools/subcommands.h"
 #include "tools/typed_options.h"
@@ -44,7 +44,8 @@ int run_png(PngArgs& args) {
     std::vector<uint8_t> bytes;
     RawImage image;
     std::string error;
-    if (!read_file_bytes(paths[0], bytes, &error) || !decode_raw_image(bytes, image, &error)) {
+    if (!read_file(paths[0], max_picture_file_bytes, bytes, &error) ||
+        !decode_raw_image(bytes, image, &error)) {
         std::fprintf(stderr, "fixedpoint-tools png: \"%s\" %s\n", paths[0].c_str(), error.c_str());
         return 1;
     }
@@ -54,7 +55,7 @@ int run_png(PngArgs& args) {
         return 1;
     }
     const std::vector<uint8_t> png = encode_indexed_png(result.picture);
-    if (png.empty() || !write_file_bytes(paths[1], png, &error)) {
+    if (png.empty() || !write_file_atomically(paths[1], png, &error)) {
         std::fprintf(stderr, "fixedpoint-tools png: \"%s\" %s\n", paths[1].c_str(),
                      png.empty() ? "cannot be encoded" : error.c_str());
         return 1;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "content/convert/file_bytes.h"
 #include "content/convert/raw_from_png.h"
+#include "platform/os/whole_file.h"
 #include "tools/layer_option.h"
 #include "tools/subcommands.h"
 #include "tools/typed_options.h"
@@ -68,7 +68,7 @@ int run_raw(RawArgs& args) {
         std::fprintf(stderr, "fixedpoint-tools raw: %s\n", error.c_str());
         return 1;
     }
-    if (!write_file_bytes(out, encode_raw_image(result.image), &error)) {
+    if (!write_file_atomically(out, encode_raw_image(result.image), &error)) {
         std::fprintf(stderr, "fixedpoint-tools raw: \"%s\" %s\n", out.c_str(), error.c_str());
         return 1;
     }

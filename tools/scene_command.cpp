@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "content/convert/file_bytes.h"
 #include "content/convert/model_import.h"
+#include "platform/os/whole_file.h"
 #include "tools/subcommands.h"
 #include "tools/typed_options.h"
 
@@ -33,6 +33,8 @@ struct SceneArgs {
     ModelImportOptions options;
     std::optional<UpAxis> up;  // else the file type's usual axis
     std::string paths[2];
+    ModelLimits limits;
+    int memory_mib = static_cast<int>(ModelLimits{}.memory_bytes >> 20);
 };
 
 void declare_scene(CLI::App& sub, SceneArgs& args) {
@@ -47,6 +49,12 @@ void declare_scene(CLI::App& sub, SceneArgs& args) {
     add_choice_option(sub, "--up", args.up, {{"y", UpAxis::y}, {"z", UpAxis::z}},
                       "the model's up axis (default: y, z for STL and PLY)");
     sub.add_flag("--flip-winding", args.options.flip_winding, "turns every face inside out");
+    add_number_option(sub, "--time-limit", args.limits.seconds, 1, 86400,
+                      "the seconds the model library may take on the file before it is stopped")
+        ->type_name("SECONDS");
+    add_number_option(sub, "--memory-limit", args.memory_mib, 64, 1 << 20,
+                      "the memory in MiB the model library may use on the file")
+        ->type_name("MIB");
 }
 
 int run_scene(SceneArgs& args) {
@@ -54,14 +62,16 @@ int run_scene(SceneArgs& args) {
     const std::string* paths = args.paths;
     const bool has_up = args.up.has_value();
     options.up = has_up ? *args.up : default_up_axis(paths[0]);
+    ModelLimits& limits = args.limits;
+    limits.memory_bytes = static_cast<uint64_t>(args.memory_mib) << 20;
 
     ModelImport model;
     std::string error;
-    if (!import_model(paths[0], options, model, &error)) {
+    if (!import_model(paths[0], options, model, &error, limits)) {
         std::fprintf(stderr, "fixedpoint-tools scene: \"%s\": %s\n", paths[0].c_str(), error.c_str());
         return 1;
     }
-    if (!write_file_bytes(paths[1], write_scene_file(model.scene), &error)) {
+    if (!write_file_atomically(paths[1], write_scene_file(model.scene), &error)) {
         std::fprintf(stderr, "fixedpoint-tools scene: \"%s\" %s\n", paths[1].c_str(), error.c_str());
         return 1;
     }

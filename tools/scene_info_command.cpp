@@ -22,8 +22,14 @@ void declare_scene_info(CLI::App& sub, SceneInfoArgs& args) {
 
 int run_scene_info(SceneInfoArgs& args) {
     const SceneSummary summary = summarise_scene_file(args.scene);
-    std::fputs(format_scene_summary(summary).c_str(), stdout);
-    return summary.code == 0 ? 0 : 1;
+    if (summary.code == 0) {
+        std::fputs(format_scene_summary(summary).c_str(), stdout);
+        return 0;
+    }
+    // A refusal is an error: on standard error, the file named, one line.
+    std::fprintf(stderr, "fixedpoint-tools scene-info: \"%s\": %s", args.scene.c_str(),
+                 format_scene_summary(summary).c_str());
+    return 1;
 }
 
 }  // namespace

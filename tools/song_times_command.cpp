@@ -2,12 +2,11 @@
 // libopenmpt plays it once ("order pattern rows seconds" a line), for scripts
 // that measure the song section by section.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <libopenmpt/libopenmpt.hpp>
 #include <string>
 #include <vector>
 
+#include "platform/os/whole_file.h"
 #include "tools/subcommands.h"
 #include "tools/typed_options.h"
 
@@ -26,8 +25,12 @@ void declare_song_times(CLI::App& sub, SongTimesArgs& args) {
 }
 
 int run_song_times(SongTimesArgs& args) {
-    std::ifstream in(args.song, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!read_file(args.song, max_module_file_bytes, bytes, &error)) {
+        std::fprintf(stderr, "fixedpoint-tools song-times: \"%s\" %s\n", args.song.c_str(), error.c_str());
+        return 1;
+    }
     try {
         openmpt::module song(bytes);
         for (int order = 0; order < song.get_num_orders(); ++order) {

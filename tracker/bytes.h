@@ -93,7 +93,4 @@ struct ByteReader {
     }
 };
 
-bool read_whole_file(const std::string& path, std::vector<uint8_t>& out);
-bool write_whole_file(const std::string& path, const std::vector<uint8_t>& bytes);
-
 }  // namespace tracker

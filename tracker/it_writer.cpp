@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/os/whole_file.h"
 #include "tracker/bytes.h"
 #include "tracker/it_file.h"
 
@@ -274,7 +275,8 @@ std::string write_it_file(const Module& m, const std::string& path) {
     std::vector<uint8_t> bytes;
     std::string problem = write_it(m, bytes);
     if (!problem.empty()) return problem;
-    if (!write_whole_file(path, bytes)) return "cannot write " + path;
+    std::string error;
+    if (!write_file_atomically(path, bytes, &error)) return "\"" + path + "\" " + error;
     return "";
 }
 

@@ -1,6 +1,7 @@
 // Writes a Module as an XM 1.04 file.
 #include <algorithm>
 
+#include "platform/os/whole_file.h"
 #include "tracker/bytes.h"
 #include "tracker/xm_file.h"
 
@@ -186,7 +187,8 @@ std::string write_xm_file(const Module& m, const std::string& path) {
     std::vector<uint8_t> bytes;
     std::string problem = write_xm(m, bytes);
     if (!problem.empty()) return problem;
-    if (!write_whole_file(path, bytes)) return "cannot write " + path;
+    std::string error;
+    if (!write_file_atomically(path, bytes, &error)) return "\"" + path + "\" " + error;
     return "";
 }
 

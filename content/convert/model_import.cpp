@@ -1,10 +1,7 @@
-// Model import on the model library: flatten the node tree, turn and scale
-// into model space, join by rounded position, compute normals, cameras.
+// Model import: the model library's triangles (read in a child process), then
+// turned and scaled into model space, joined by rounded position, with
+// normals and cameras, in the tool's own process.
 #include "content/convert/model_import.h"
-
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
-#include <assimp/Importer.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -41,69 +38,9 @@ std::string lower_ending(const std::string& path) {
 // File axes to the demo's z-up axes.
 Vec to_model_axes(const Vec& p, UpAxis up) { return up == UpAxis::y ? Vec{p[0], -p[2], p[1]} : p; }
 
-Vec point(const aiMatrix4x4& m, const aiVector3D& v) {
-    const aiVector3D p = m * v;
-    return {p.x, p.y, p.z};
-}
-
-Vec direction(const aiMatrix4x4& m, const aiVector3D& v) {
-    const aiVector3D d = aiMatrix3x3(m) * v;
-    return {d.x, d.y, d.z};
-}
-
-aiMatrix4x4 global_transform(const aiNode* node) {
-    aiMatrix4x4 m;
-    for (; node != nullptr; node = node->mParent) m = node->mTransformation * m;
-    return m;
-}
-
-struct Triangle {
-    std::array<Vec, 3> corners;  // file space, transformed by its node
-};
-
 bool fail(std::string* error, const std::string& text) {
     if (error) *error = text;
     return false;
-}
-
-// Every triangle of every mesh instance, walking the node tree without
-// recursion (files may nest deeply).
-void collect_triangles(const aiScene& scene, std::vector<Triangle>& triangles, ModelImport& result) {
-    std::vector<std::pair<const aiNode*, aiMatrix4x4>> stack{
-        {scene.mRootNode, scene.mRootNode->mTransformation}};
-    while (!stack.empty()) {
-        const auto [node, transform] = stack.back();
-        stack.pop_back();
-        for (unsigned i = 0; i < node->mNumMeshes; ++i) {
-            if (node->mMeshes[i] >= scene.mNumMeshes) continue;
-            const aiMesh* found = scene.mMeshes[node->mMeshes[i]];
-            if (found == nullptr || found->mVertices == nullptr || found->mFaces == nullptr) continue;
-            const aiMesh& mesh = *found;
-            size_t taken = 0;
-            for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-                const aiFace& face = mesh.mFaces[f];
-                if (face.mNumIndices != 3 || face.mIndices == nullptr ||
-                    face.mIndices[0] >= mesh.mNumVertices || face.mIndices[1] >= mesh.mNumVertices ||
-                    face.mIndices[2] >= mesh.mNumVertices) {
-                    ++result.skipped_faces;
-                    continue;
-                }
-                Triangle t;
-                for (int c = 0; c < 3; ++c) t.corners[c] = point(transform, mesh.mVertices[face.mIndices[c]]);
-                triangles.push_back(t);
-                ++taken;
-            }
-            if (taken == 0) continue;
-            ++result.file_meshes;
-            result.file_vertices += mesh.mNumVertices;
-            result.file_faces += taken;
-        }
-        // Children in reverse so that they come off the stack in file order.
-        for (unsigned i = node->mNumChildren; i-- > 0;) {
-            const aiNode* child = node->mChildren[i];
-            if (child != nullptr) stack.push_back({child, transform * child->mTransformation});
-        }
-    }
 }
 
 struct Placement {
@@ -119,23 +56,28 @@ std::array<float, 3> as_floats(const Vec& v) {
     return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
 }
 
+bool has_area(const std::array<Vec, 3>& t) {
+    const Vec n = cross(sub(t[1], t[0]), sub(t[2], t[0]));
+    return n[0] != 0.0 || n[1] != 0.0 || n[2] != 0.0;
+}
+
 // Joins corners by their rounded position and computes the normals.
-SceneFileMesh build_mesh(const std::vector<Triangle>& triangles, const Placement& placement, bool flip,
-                         ModelImport& result) {
+SceneFileMesh build_mesh(const std::vector<std::array<Vec, 3>>& triangles, const Placement& placement,
+                         bool flip, ModelImport& result) {
     SceneFileMesh mesh;
     std::map<std::array<int64_t, 3>, uint32_t> index_of;
     std::vector<Vec> positions;
-    for (const Triangle& t : triangles) {
+    for (const auto& t : triangles) {
         std::array<uint32_t, 3> face{};
         for (int c = 0; c < 3; ++c) {
-            const Vec p = placement.place(t.corners[c]);
+            const Vec p = placement.place(t[c]);
             const std::array<int64_t, 3> key{std::llround(p[0]), std::llround(p[1]), std::llround(p[2])};
             const auto [at, added] = index_of.try_emplace(key, static_cast<uint32_t>(positions.size()));
             if (added) positions.push_back({double(key[0]), double(key[1]), double(key[2])});
             face[c] = at->second;
         }
         if (flip) std::swap(face[1], face[2]);
-        if (face[0] == face[1] || face[1] == face[2] || face[0] == face[2]) {
+        if (!has_area({positions[face[0]], positions[face[1]], positions[face[2]]})) {
             ++result.dropped_faces;
             continue;
         }
@@ -168,20 +110,13 @@ double camera_roll(const Vec& forward, const Vec& up) {
     return std::atan2(-dot(up, right), dot(up, w)) * 512.0 / std::numbers::pi;
 }
 
-void convert_cameras(const aiScene& scene, const Placement& placement, bool gltf, SceneFile& out) {
-    for (unsigned i = 0; i < scene.mNumCameras && out.cameras.size() < 255; ++i) {
-        if (scene.mCameras[i] == nullptr) continue;
-        const aiCamera& camera = *scene.mCameras[i];
-        const aiNode* node = scene.mRootNode->FindNode(camera.mName);
-        const aiMatrix4x4 transform = node ? global_transform(node) : aiMatrix4x4();
-        // The glTF reader already puts the node's translation in mPosition, so
-        // the node transform alone places that camera.
-        const Vec eye_file = point(transform, gltf ? aiVector3D(0, 0, 0) : camera.mPosition);
-        const Vec eye = placement.place(eye_file);
-        Vec forward = to_model_axes(direction(transform, camera.mLookAt), placement.up);
-        Vec up = to_model_axes(direction(transform, camera.mUp), placement.up);
+void convert_cameras(const ModelData& data, const Placement& placement, SceneFile& out) {
+    for (const ModelData::Camera& camera : data.cameras) {
+        const Vec eye = placement.place(camera.eye);
+        Vec forward = to_model_axes(camera.forward, placement.up);
+        Vec up = to_model_axes(camera.up, placement.up);
         const double forward_length = length(forward);
-        if (forward_length < 1e-12) continue;
+        if (forward_length < 1e-12 || !std::isfinite(forward_length)) continue;
         forward = scaled(forward, 1.0 / forward_length);
         up = sub(up, scaled(forward, dot(up, forward)));
         // The target: along the view, as far as the model's centre is.
@@ -196,18 +131,19 @@ void convert_cameras(const aiScene& scene, const Placement& placement, bool gltf
 
 bool finite(const Vec& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
-bool convert(const aiScene* scene, const std::string& error_text, bool gltf,
-             const ModelImportOptions& options, ModelImport& result, std::string* error) {
+bool convert(const ModelData& data, const ModelImportOptions& options, ModelImport& result,
+             std::string* error) {
     result = ModelImport{};
-    if (scene == nullptr || scene->mRootNode == nullptr)
-        return fail(error, "the model library cannot read it: " + error_text);
-    std::vector<Triangle> triangles;
-    collect_triangles(*scene, triangles, result);
+    result.file_meshes = data.meshes;
+    result.file_vertices = data.vertices;
+    result.file_faces = data.faces;
+    result.skipped_faces = data.skipped_faces;
+    const std::vector<std::array<Vec, 3>>& triangles = data.triangles;
     if (triangles.empty()) return fail(error, "the file holds no triangles");
 
     Bounds file{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
-    for (const Triangle& t : triangles)
-        for (const Vec& p : t.corners) {
+    for (const auto& t : triangles)
+        for (const Vec& p : t) {
             if (!finite(p)) return fail(error, "a coordinate is not a finite number");
             for (int a = 0; a < 3; ++a) {
                 file.low[a] = std::min(file.low[a], p[a]);
@@ -224,26 +160,16 @@ bool convert(const aiScene* scene, const std::string& error_text, bool gltf,
     const double largest = std::max({extent[0], extent[1], extent[2]});
     if (!(largest > 0.0) || !std::isfinite(scene_model_size / largest))
         return fail(error, "every point of the model lies at one place");
+    if (std::none_of(triangles.begin(), triangles.end(), has_area))
+        return fail(error, "the file holds no triangles: every face has zero area");
     result.scale = scene_model_size / largest;
     const Placement placement{centre, result.scale, options.up};
     result.scene.meshes.push_back(build_mesh(triangles, placement, options.flip_winding, result));
     if (result.scene.meshes[0].faces.empty())
-        return fail(error, "every triangle collapses to a line or a point");
-    convert_cameras(*scene, placement, gltf, result.scene);
+        return fail(error, "every triangle collapses to a line or a point in whole units");
+    convert_cameras(data, placement, result.scene);
     return true;
 }
-
-constexpr unsigned import_steps =
-    aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_RemoveComponent;
-
-void configure(Assimp::Importer& importer) {
-    importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS,
-                                aiComponent_NORMALS | aiComponent_TANGENTS_AND_BITANGENTS |
-                                    aiComponent_COLORS | aiComponent_TEXCOORDS | aiComponent_BONEWEIGHTS |
-                                    aiComponent_ANIMATIONS | aiComponent_TEXTURES);
-}
-
-bool is_gltf(const std::string& ending) { return ending == "gltf" || ending == "glb"; }
 
 }  // namespace
 
@@ -253,18 +179,13 @@ UpAxis default_up_axis(const std::string& path) {
 }
 
 bool import_model(const std::string& path, const ModelImportOptions& options, ModelImport& result,
-                  std::string* error) {
-    Assimp::Importer importer;
-    configure(importer);
-    const aiScene* scene = importer.ReadFile(path, import_steps);
-    return convert(scene, importer.GetErrorString(), is_gltf(lower_ending(path)), options, result, error);
+                  std::string* error, const ModelLimits& limits) {
+    ModelData data;
+    return read_model_in_child(path, limits, data, error) && convert(data, options, result, error);
 }
 
 bool import_model_from_memory(const uint8_t* bytes, size_t size, const std::string& hint,
                               const ModelImportOptions& options, ModelImport& result, std::string* error) {
-    Assimp::Importer importer;
-    configure(importer);
-    const aiScene* scene = importer.ReadFileFromMemory(bytes, size, import_steps, hint.c_str());
-    return convert(scene, importer.GetErrorString(), is_gltf(lower_ending("." + hint)), options, result,
-                   error);
+    ModelData data;
+    return read_model_from_memory(bytes, size, hint, data, error) && convert(data, options, result, error);
 }

@@ -15,9 +15,15 @@
 // winding is kept. `flip_winding` reverses every face (for files wound
 // clockwise, which the demo would draw inside out).
 //
-// Errors: false with a message: the library's refusal, no triangles, all
-// points at one place, a coordinate that is not finite.
-// Threads: one import at a time per thread; no shared state of ours.
+// The file is read by the model library in a child process under
+// `limits` (model_child.h); only plain triangles come back, and all
+// the conversion below runs here. The from-memory form reads in this process
+// (for the fuzzer and the tests).
+//
+// Errors: false with a message: the library's refusal, its crash, its limit
+// reached, no triangles (also when every face has zero area), all points at
+// one place, a coordinate that is not finite, every face collapsing once
+// rounded. Threads: one import at a time per thread; no shared state of ours.
 #pragma once
 
 #include <array>
@@ -26,6 +32,7 @@
 #include <string>
 
 #include "assets/scene_writer.h"
+#include "content/convert/model_child.h"
 
 enum class UpAxis : uint8_t { y, z };
 
@@ -54,7 +61,7 @@ struct ModelImport {
 };
 
 bool import_model(const std::string& path, const ModelImportOptions& options, ModelImport& result,
-                  std::string* error);
+                  std::string* error, const ModelLimits& limits = {});
 
 // The same from memory; `hint` is the file name's ending ("obj", "gltf"...).
 bool import_model_from_memory(const uint8_t* bytes, size_t size, const std::string& hint,

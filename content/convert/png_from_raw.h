@@ -14,9 +14,9 @@
 #include <optional>
 #include <string>
 
+#include "assets/png_writer.h"
 #include "assets/raw_image_writer.h"
 #include "content/convert/layer_format.h"
-#include "content/convert/png_writer.h"
 
 // The RAW file's bytes as palette and indices; false when shorter than the
 // palette.

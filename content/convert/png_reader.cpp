@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "content/convert/file_bytes.h"
+#include "platform/os/whole_file.h"
 
 namespace {
 
@@ -153,6 +153,6 @@ bool read_png_from_memory(const uint8_t* bytes, size_t size, PngPicture& picture
 
 bool read_png_file(const std::string& path, PngPicture& picture, std::string* error) {
     std::vector<uint8_t> bytes;
-    if (!read_file_bytes(path, bytes, error)) return false;
+    if (!read_file(path, max_picture_file_bytes, bytes, error)) return false;
     return read_png_from_memory(bytes.data(), bytes.size(), picture, error);
 }

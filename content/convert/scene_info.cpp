@@ -99,7 +99,9 @@ std::string scene_code_meaning(int code) {
         case scene_error_no_memory:
             return "memory for the scene could not be allocated";
         case scene_error_unmeasurable:
-            return "the file cannot be measured: it cannot seek (a pipe, a folder) or is 2 GiB or longer";
+            return "the file cannot be measured: it is not a regular file (a folder, a FIFO, a device: "
+                   "refused "
+                   "at once, never waited on) or is 2 GiB or longer";
         default:
             break;
     }

@@ -1,6 +1,8 @@
-// Temporary directory, private temporary files, write, close and delete.
+// Temporary directory, private temporary files (named or not), write, close
+// and delete.
 #include "platform/os/files.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
@@ -26,6 +28,19 @@ int create_temp_file(const std::string& directory, const char* prefix, std::stri
     path->assign(fd >= 0 ? name.data() : "");
     return fd;
 }
+
+int create_unnamed_temp_file(const std::string& directory) {
+#ifdef O_TMPFILE
+    // O_EXCL: the file can never be given a name (linkat) later.
+    return open(directory.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+#else
+    (void)directory;
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
+}
+
+std::string descriptor_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 bool write_file(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);

@@ -81,6 +81,12 @@ int create_temp_file(const std::string& directory, const char* prefix, std::stri
     return -1;
 }
 
+// Windows has no unnamed files: the named file's delete-on-close hold does
+// their work.
+int create_unnamed_temp_file(const std::string&) { return -1; }
+
+std::string descriptor_path(int) { return ""; }
+
 bool write_file(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {

@@ -227,6 +227,17 @@ demo_unwritable_tmpdir)
     expect_failure $? "$out" "Error: Can't write BASS.DLL"
     no_bas_left "$work/tmp"
     ;;
+demo_full_tmpdir)
+    # A TMPDIR with room for less than the library: a file-size limit with
+    # SIGXFSZ ignored, so the write comes back short and then fails, as on a
+    # full disk. A short write that went unnoticed would load a cut library
+    # ("Can't load") or, worse, succeed.
+    need_data
+    cd "$work/run" || exit 1
+    out=$(sh -c 'trap "" XFSZ; ulimit -f 64; exec env TMPDIR="$1" "$2"' sh "$work/tmp" "$DEMO" 2>"$work/stderr")
+    expect_failure $? "$out" "Error: Can't write BASS.DLL"
+    no_bas_left "$work/tmp"
+    ;;
 demo_noexec_tmpdir)
     [ "$(id -u)" -eq 0 ] || skip "needs root to mount a noexec directory"
     command -v unshare >/dev/null || skip "no unshare"

@@ -323,7 +323,8 @@ TEST_F(CaptureToolTest, RefusalsLeaveNothingBehind) {
     // No song: refused. The IT the MO3 is made from stands in for it.
     fs::remove(data / "music.mo3");
     EXPECT_EQ(run("capture --data data --seconds 0.1 none/"), 1);
-    EXPECT_NE(output.find("music.mo3\" cannot be read"), std::string::npos) << output;
+    EXPECT_NE(output.find("music.mo3\" cannot be read: the folder holds no song"), std::string::npos)
+        << output;
     const std::vector<uint8_t> it = placeholder_music_image(3, 16);
     std::ofstream(data / "music.it", std::ios::binary)
         .write(reinterpret_cast<const char*>(it.data()), static_cast<std::streamsize>(it.size()));
@@ -395,7 +396,7 @@ TEST_F(CaptureToolTest, AFileSizeLimitFailsTheWriteAndLeavesNothing) {
         {"--seconds 2 --size 320x200 out.mkv", 200, "audio.wav\" cannot be written: File too large"},
         {"--seconds 2 out.mkv", 2000, "ffmpeg failed (exit code 1):"},  // its 5 MB after a WAV of 353 KB
         {"--seconds 0.05 frames/", 20,
-         "could not be written in full: File too large"},  // WAV 9 KB, frame 13 KB
+         "frame00000.png\" cannot be written: File too large"},  // WAV 9 KB, frame 13 KB
     };
     for (const auto& c : cases) {
         const std::string env = "ulimit -f " + std::to_string(c.blocks) + ";";

@@ -127,7 +127,7 @@ TEST_F(ImportCommandsTest, RefusalsLeaveNothingBehind) {
         {"raw small.png out.raw", 2, "usage:", "out.raw"},
         {"raw missing.png out.raw --layer title", 1, "cannot be opened", "out.raw"},
         {"png small.png out.png --layer title", 1, "shorter than its 768-byte palette", "out.png"},
-        {"scene points.obj out.3dr", 1, "no triangles", "out.3dr"},
+        {"scene points.obj out.3dr", 1, "contains no faces", "out.3dr"},
         {"scene-info bad.3dr", 1, "error in file: -", nullptr},
         {"scene-info missing.3dr", 1, "error in file: 5: the file cannot be opened", nullptr},
     };

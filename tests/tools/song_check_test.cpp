@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/os/whole_file.h"
 #include "tests/support/check_songs.h"
 #include "tests/support/temp_folder.h"
-#include "tracker/bytes.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST(SongCheck, WarnsAsEachSongDeserves) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         const std::string path = (folder / (std::string(c.kind) + ".it")).string();
-        ASSERT_TRUE(tracker::write_whole_file(path, check_song(c.kind)));
+        ASSERT_TRUE(write_file_atomically(path, check_song(c.kind), nullptr));
         const Result run = song_check(path);
         EXPECT_EQ(run.code, 0) << run.out;
         EXPECT_EQ(warnings(run.out), c.warning ? 1 : 0) << run.out;
@@ -73,7 +73,7 @@ TEST(SongCheck, WarnsAsEachSongDeserves) {
 TEST(SongCheck, GoodSongShowsOrdersLightAndLoop) {
     const std::filesystem::path folder = make_temp_folder("song_check");
     const std::string path = (folder / "good.it").string();
-    ASSERT_TRUE(tracker::write_whole_file(path, check_song("good")));
+    ASSERT_TRUE(write_file_atomically(path, check_song("good"), nullptr));
     const Result run = song_check(path);
     // 16 rows of 60 ms an order; order 1's own light; on at order 1 after the pass.
     EXPECT_NE(run.out.find("one pass: 0:03.840"), std::string::npos) << run.out;
@@ -88,7 +88,8 @@ TEST(SongCheck, GoodSongShowsOrdersLightAndLoop) {
 TEST(SongCheck, RefusesWhatIsNotAModule) {
     const std::filesystem::path folder = make_temp_folder("song_check");
     const std::string text = (folder / "notes.it").string();
-    ASSERT_TRUE(tracker::write_whole_file(text, {'n', 'o', 't', ' ', 'a', ' ', 's', 'o', 'n', 'g'}));
+    ASSERT_TRUE(write_file_atomically(
+        text, std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 's', 'o', 'n', 'g'}, nullptr));
     Result run = song_check(text);
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.out.rfind("fixedpoint-tools song-check: cannot read \"" + text + "\": ", 0), 0u) << run.out;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/os/whole_file.h"
 #include "tracker/bytes.h"
 #include "tracker/it_file.h"
 #include "tracker/mo3/mo3_music.h"
@@ -91,7 +92,8 @@ std::string read_module(const uint8_t* data, size_t size, tracker::Module& out) 
 std::string convert_to_mo3(const std::string& in_path, const std::string& out_path, const Mo3Options& options,
                            Mo3Report& report) {
     std::vector<uint8_t> bytes;
-    if (!tracker::read_whole_file(in_path, bytes)) return "cannot read " + in_path;
+    std::string error;
+    if (!read_file(in_path, max_module_file_bytes, bytes, &error)) return "\"" + in_path + "\" " + error;
     tracker::Module m;
     std::string problem = read_module(bytes.data(), bytes.size(), m);
     if (!problem.empty()) return in_path + ": " + problem;
@@ -99,7 +101,7 @@ std::string convert_to_mo3(const std::string& in_path, const std::string& out_pa
     problem = write_mo3(m, options, mo3, &report);
     if (problem.empty() && options.verify) problem = verify_mo3(bytes, mo3);
     if (!problem.empty()) return in_path + ": " + problem;
-    if (!tracker::write_whole_file(out_path, mo3)) return "cannot write " + out_path;
+    if (!write_file_atomically(out_path, mo3, &error)) return "\"" + out_path + "\" " + error;
     return "";
 }
 

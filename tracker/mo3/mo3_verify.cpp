@@ -10,6 +10,21 @@ namespace mo3 {
 
 namespace {
 
+// libopenmpt ends each message with std::endl, a line break and a flush: the
+// flush marks the message's end, so a line break inside a message (from the
+// module's bytes) is told from the one that ends it.
+struct MessageLines : std::stringbuf {
+    std::string lines;
+    int sync() override {
+        std::string message = str();
+        str("");
+        if (message.empty()) return 0;
+        if (message.back() == '\n') message.pop_back();
+        lines += one_line(message) + "\n";
+        return 0;
+    }
+};
+
 std::unique_ptr<openmpt::module> load(const std::vector<uint8_t>& bytes, std::ostream& log) {
     try {
         auto m = std::make_unique<openmpt::module>(bytes, log);
@@ -62,14 +77,17 @@ std::string play_both(const std::vector<uint8_t>& source, const std::vector<uint
 
 std::string verify_mo3(const std::vector<uint8_t>& source, const std::vector<uint8_t>& mo3_file) {
     // Declared before the modules, which log into it until they are freed.
-    std::ostringstream log;
+    MessageLines messages;
+    std::ostream log(&messages);
     std::string problem = play_both(source, mo3_file, log);
-    const std::string text = escape_control_characters(log.str());
-    std::fputs(text.c_str(), stderr);
+    log.flush();
+    std::fputs(messages.lines.c_str(), stderr);
     return problem;
 }
 
-std::string escape_control_characters(const std::string& text) {
+namespace {
+
+std::string escaped(const std::string& text, bool keep_line_breaks) {
     std::string out;
     out.reserve(text.size());
     auto escape = [&out](unsigned char c) {
@@ -80,7 +98,7 @@ std::string escape_control_characters(const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
-        if ((c < 0x20 && c != '\n') || c == 0x7f) {
+        if ((c < 0x20 && !(keep_line_breaks && c == '\n')) || c == 0x7f) {
             escape(c);
         } else if (c == 0xc2 && next >= 0x80 && next <= 0x9f) {
             escape(c);
@@ -92,5 +110,11 @@ std::string escape_control_characters(const std::string& text) {
     }
     return out;
 }
+
+}  // namespace
+
+std::string escape_control_characters(const std::string& text) { return escaped(text, true); }
+
+std::string one_line(const std::string& text) { return escaped(text, false); }
 
 }  // namespace mo3

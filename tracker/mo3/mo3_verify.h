@@ -6,8 +6,10 @@
 // Contract: "" when they play alike, else one line saying where they part.
 // Songs longer than an hour are refused as never ending. libopenmpt objects
 // are made and freed inside; any thread. libopenmpt's log (its warnings, which
-// quote names and bytes from the module) goes to standard error through
-// escape_control_characters, so a crafted module cannot reach the terminal.
+// quote names and bytes from the module) goes to standard error one message a
+// line, every control byte of a message escaped (its line breaks too), so a
+// crafted module can neither reach the terminal nor print lines that look
+// like the tool's own.
 #pragma once
 
 #include <cstdint>
@@ -22,5 +24,8 @@ std::string verify_mo3(const std::vector<uint8_t>& source, const std::vector<uin
 // C0 controls, DEL, and the C1 controls in their UTF-8 form (C2 80..C2 9F).
 // Other bytes, UTF-8 included, pass as they are.
 std::string escape_control_characters(const std::string& text);
+
+// The same with the line breaks escaped too: the text as one line.
+std::string one_line(const std::string& text);
 
 }  // namespace mo3

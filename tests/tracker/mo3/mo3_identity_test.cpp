@@ -3,6 +3,7 @@
 // duration, for each way of packing the music and storing the samples.
 #include <gtest/gtest.h>
 
+#include "platform/os/whole_file.h"
 #include "tests/support/openmpt_render.h"
 #include "tests/support/test_songs.h"
 #include "tracker/bytes.h"
@@ -76,8 +77,8 @@ TEST(Mo3Playback, MatchesTheSourceModule) {
 // The demo's own song, as the build encodes it.
 TEST(Mo3Playback, OurSongMatchesItsSource) {
     std::vector<uint8_t> it, packed;
-    ASSERT_TRUE(tracker::read_whole_file(FP_MUSIC_IT_FILE, it));
-    ASSERT_TRUE(tracker::read_whole_file(FP_MUSIC_MO3_FILE, packed));
+    ASSERT_TRUE(read_file(FP_MUSIC_IT_FILE, max_module_file_bytes, it, nullptr));
+    ASSERT_TRUE(read_file(FP_MUSIC_MO3_FILE, max_module_file_bytes, packed, nullptr));
     OpenmptRender source = openmpt_render(it);
     ASSERT_TRUE(source.loaded);
     EXPECT_TRUE(has_sound(source));

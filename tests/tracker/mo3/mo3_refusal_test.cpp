@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/audio/mixer.h"
+#include "platform/os/whole_file.h"
 #include "tests/support/openmpt_render.h"
 #include "tests/support/test_songs.h"
 #include "tracker/bytes.h"
@@ -129,7 +130,7 @@ TEST(Mo3Convert, WritesOnlyWhatPlaysLikeItsSource) {
 
     ASSERT_EQ(convert_to_mo3(good, out, Mo3Options{}, report), "");
     std::vector<uint8_t> written;
-    ASSERT_TRUE(tracker::read_whole_file(out, written));
+    ASSERT_TRUE(read_file(out, max_module_file_bytes, written, nullptr));
     EXPECT_EQ(written.size(), report.file_bytes);
     EXPECT_EQ(report.file_bytes, 12 + report.packed_music_bytes + report.sample_bytes);
     EXPECT_NE(convert_to_mo3(dir + "/missing.it", out, Mo3Options{}, report), "");
