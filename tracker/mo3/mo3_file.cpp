@@ -9,6 +9,8 @@
 #include "tracker/mo3/mo3_music.h"
 #include "tracker/mo3/mo3_sample.h"
 #include "tracker/mo3/mo3_verify.h"
+#include "tracker/mod_file.h"
+#include "tracker/s3m_file.h"
 #include "tracker/xm_file.h"
 
 namespace mo3 {
@@ -85,7 +87,9 @@ std::string read_module(const uint8_t* data, size_t size, tracker::Module& out) 
     if (size >= 4 && std::memcmp(data, "IMPM", 4) == 0) return tracker::read_it(data, size, out);
     if (size >= 17 && std::memcmp(data, "Extended Module: ", 17) == 0)
         return tracker::read_xm(data, size, out);
-    return "neither an IT nor an XM file";
+    if (tracker::looks_like_s3m(data, size)) return tracker::read_s3m(data, size, out);
+    if (tracker::looks_like_mod(data, size)) return tracker::read_mod(data, size, out);
+    return "not an IT, XM, S3M or MOD file (M.K., M!K!, xCHN or xxCH)";
 }
 
 std::string convert_to_mo3(const std::string& in_path, const std::string& out_path, const Mo3Options& options,
