@@ -83,6 +83,8 @@ std::string check_cell(const Module& m, const Cell& c) {
 std::string check_sample(const Module& m, const Sample& s) {
     if (s.stereo && (m.format != Format::s3m || s.pcm.size() % 2 != 0))
         return "stereo samples only in S3M, with as many right frames as left";
+    if (s.adlib && (m.format != Format::s3m || !s.pcm.empty() || s.loop))
+        return "AdLib instruments only in S3M, without PCM";
     uint32_t length = frames(s);
     if (s.loop && (s.loop_start >= s.loop_end || s.loop_end > length))
         return "sample loop outside the sample";

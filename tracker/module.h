@@ -93,6 +93,8 @@ struct Sample {
     uint32_t c5_speed = 8363;    // IT and S3M, Hz
     int8_t relative_note = 0;    // XM
     int8_t finetune = 0;         // XM; MOD as XM's units: a multiple of 16, -128..112
+    bool adlib = false;  // S3M: an AdLib (OPL) instrument, its 12 register bytes in `adlib_patch`, no PCM
+    std::array<uint8_t, 12> adlib_patch{};
     // IT auto-vibrato (speed, depth, rate, waveform)
     uint8_t vibrato_speed = 0, vibrato_depth = 0, vibrato_rate = 0, vibrato_type = 0;
 };

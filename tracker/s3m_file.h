@@ -7,7 +7,8 @@
 //   that check_module refuses or that is not S3M, and volumes or speeds a
 //   file cannot hold. Results are "" on success, else one line saying why.
 // - read_s3m reads S3M files with PCM samples, 8- or 16-bit, mono or stereo,
-//   signed or unsigned, unpacked; it refuses AdLib instruments and channels,
+//   signed or unsigned, unpacked, and AdLib melody instruments; it refuses
+//   AdLib drums and channels,
 //   packed samples, and a file cut short (a header, order list, pointer,
 //   pattern or sample outside the file). It keeps what libopenmpt plays where
 //   the file says something else: a volume above 64 as 64, a C5 speed of 0 as

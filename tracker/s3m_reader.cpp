@@ -14,6 +14,7 @@ std::string read_sample(ByteReader& r, bool signed_pcm, bool scream_tracker, Sam
     s.filename = r.text(12);
     uint32_t pointer = r.u8() << 20;
     pointer |= r.u16() << 4;
+    for (size_t i = 0; i < 12 && r.has(12); ++i) s.adlib_patch[i] = r.data[r.pos + i];
     uint32_t length = r.u32();
     uint32_t loop_start = r.u32();
     uint32_t loop_end = r.u32();
@@ -25,13 +26,15 @@ std::string read_sample(ByteReader& r, bool signed_pcm, bool scream_tracker, Sam
     r.skip(12);
     s.name = r.text(28);
     if (r.failed) return "truncated sample header";
-    if (type >= 2) return "AdLib instruments are not read";
-    if (type == 0) length = 0;
+    if (type >= 3) return "AdLib drums are not read";
+    s.adlib = type == 2;
+    if (!s.adlib) s.adlib_patch.fill(0);
+    if (type != 1) length = 0;
     if (length != 0 && pack != 0) return "packed samples are not read";
     if (length > (64u << 20)) return "sample too long";
     s.sixteen_bit = (flags & 4) != 0;
     s.stereo = (flags & 2) != 0;
-    if (scream_tracker) s.c5_speed = std::min<uint32_t>(s.c5_speed, 65535);
+    if (scream_tracker) s.c5_speed = s.adlib ? s.c5_speed & 0xFFFF : std::min<uint32_t>(s.c5_speed, 65535);
     if (s.c5_speed == 0) s.c5_speed = 8363;
     if (s.c5_speed < 1024) s.c5_speed = 1024;
     if (length != 0) {

@@ -11,13 +11,17 @@ void pad_to_paragraph(ByteWriter& w) {
 }
 
 void write_sample_header(ByteWriter& w, const Sample& s, uint32_t data_at) {
-    w.u8(s.pcm.empty() ? 0 : 1);
+    w.u8(s.adlib ? 2 : s.pcm.empty() ? 0 : 1);
     w.text(s.filename, 12);
-    w.u8(data_at >> 20);
-    w.u16(data_at >> 4);
-    w.u32(frames(s));
-    w.u32(s.loop ? s.loop_start : 0);
-    w.u32(s.loop ? s.loop_end : 0);
+    w.u8(s.adlib ? 0 : data_at >> 20);
+    w.u16(s.adlib ? 0 : data_at >> 4);
+    if (s.adlib) {
+        w.out.insert(w.out.end(), s.adlib_patch.begin(), s.adlib_patch.end());
+    } else {
+        w.u32(frames(s));
+        w.u32(s.loop ? s.loop_start : 0);
+        w.u32(s.loop ? s.loop_end : 0);
+    }
     w.u8(s.volume);
     w.u8(0);
     w.u8(0);  // unpacked
@@ -26,7 +30,7 @@ void write_sample_header(ByteWriter& w, const Sample& s, uint32_t data_at) {
     w.zeros(12);
     w.text(s.name, 27);
     w.u8(0);
-    w.text("SCRS", 4);
+    w.text(s.adlib ? "SCRI" : "SCRS", 4);
 }
 
 void write_pattern(ByteWriter& w, const Pattern& p) {

@@ -19,6 +19,11 @@ namespace {
 
 SampleBlock code_sample(const tracker::Sample& s, SampleChoice choice) {
     SampleBlock block;
+    if (s.adlib) {
+        block.coding = SampleCoding::adlib;
+        block.bytes.assign(s.adlib_patch.begin(), s.adlib_patch.end());
+        return block;
+    }
     block.bytes = raw_sample_bytes(s.pcm, s.sixteen_bit);
     if (choice == SampleChoice::raw || s.pcm.empty()) return block;
     for (SampleCoding coding : {SampleCoding::delta, SampleCoding::prediction}) {
@@ -101,7 +106,12 @@ std::string convert_to_mo3(const std::string& in_path, const std::string& out_pa
     if (!problem.empty()) return in_path + ": " + problem;
     std::vector<uint8_t> mo3;
     problem = write_mo3(m, options, mo3, &report);
-    if (problem.empty() && options.verify) problem = verify_mo3(bytes, mo3);
+    if (problem.empty() && options.verify) {
+        problem = verify_mo3(bytes, mo3);
+        if (!problem.empty() && plays_in_protracker_mode(m))
+            problem += " (libopenmpt plays this M.K. song, its notes within the Amiga's octaves, in ProTracker "
+                       "mode, which an MO3 cannot ask for)";
+    }
     if (!problem.empty()) return in_path + ": " + problem;
     if (!tracker::write_whole_file(out_path, mo3)) return "cannot write " + out_path;
     return "";

@@ -180,6 +180,13 @@ std::string xm_effect_commands(const Cell& c, bool volume_taken, std::vector<Com
 // MOD effects 0..F are XM's, and an MO3 of a MOD folds none of them into a
 // volume column.
 std::string mod_effect_commands(const Cell& c, std::vector<Command>& out) {
+    if (c.effect == 'S') {
+        out.push_back({it_effect_types['S' - 'A'], c.param});
+        return "";
+    }
+    // libopenmpt plays a MOD's ramp waveforms as ProTracker does, an MO3's otherwise.
+    if (c.effect == 'E' && (c.param >> 4) == 7 && (c.param & 3) == 1)
+        return "MOD tremolo ramp waveform (E7x) plays otherwise from an MO3";
     int number = c.effect <= '9' ? c.effect - '0' : c.effect - 'A' + 10;
     out.push_back({xm_effect_types[number], c.param});
     return "";
@@ -226,32 +233,83 @@ std::string cell_commands(const Module& m, const Cell& c, std::vector<Command>& 
     return "";
 }
 
-// What a muted S3M channel still does: the effects that steer the whole
-// song. Its notes and its own effects are heard nowhere, so they are left out.
-bool steers_the_song(const Cell& c) {
-    if (c.effect == 'S') return (c.param >> 4) == 0x6 || (c.param >> 4) == 0xB || (c.param >> 4) == 0xE;
-    return c.effect && std::strchr("ABCTVW", c.effect) != nullptr;
+// How libopenmpt reads a MOD's effects, which it decides from the whole
+// song: a ProTracker M.K. song (notes within the Amiga's three octaves)
+// plays in ProTracker mode, which ignores panning unless it reaches 0x30;
+// NoiseTracker-like M.K. songs ignore pattern breaks' rows; other songs with
+// pan values only up to 0x7F take them as half values.
+struct ModReading {
+    bool protracker = false;
+    bool ignore_panning = false;
+    bool half_panning = false;
+    bool noise_tracker = false;
+};
+
+bool amiga_note(uint8_t note) { return note == tracker::no_note || (note >= 37 && note <= 72); }
+
+ModReading read_mod_effects(const Module& m) {
+    ModReading r;
+    if (m.format != Format::mod) return r;
+    bool only_amiga = true, noise = m.mod_tag == "M.K.", left = false, extended = false;
+    int most_pan = 0;
+    for (const tracker::Pattern& p : m.patterns) {
+        int breaks = 0;
+        for (const std::vector<Cell>& row : p.rows) {
+            for (const Cell& c : row) {
+                int e = c.effect == 0 ? 0 : c.effect <= '9' ? c.effect - '0' : c.effect - 'A' + 10;
+                if (!amiga_note(c.note)) only_amiga = noise = false;
+                if ((e > 6 && e < 10) || (e == 14 && c.param > 1) || (e == 15 && c.param > 0x1F) ||
+                    (e == 13 && ++breaks > 1))
+                    noise = false;
+                if (e == 8) {
+                    most_pan = std::max<int>(most_pan, c.param);
+                    if (c.param < 0x80) left = true;
+                    if (c.param > 0x8F && c.param != 0xA4) extended = true;
+                } else if (e == 14 && (c.param & 0xF0) == 0x80) {
+                    most_pan = std::max(most_pan, (c.param & 15) << 4);
+                }
+            }
+        }
+    }
+    r.noise_tracker = noise;
+    r.half_panning = left && !extended && most_pan >= 0x30;
+    r.protracker = only_amiga && (m.mod_tag == "M.K." || m.mod_tag == "M!K!");
+    r.ignore_panning = r.protracker && most_pan < 0x30;
+    return r;
 }
 
-Cell as_played(const Module& m, int channel, const Cell& c) {
-    if (m.format != Format::s3m || channel >= 32 || !(m.channel_setting[channel] & 0x80) ||
-        m.channel_setting[channel] == 255)
-        return c;
-    Cell kept;
-    if (steers_the_song(c)) {
-        kept.effect = c.effect;
-        kept.param = c.param;
+// A cell as libopenmpt plays it from the source, in terms an MO3 says the
+// same way. libopenmpt plays a muted S3M channel as Scream Tracker does: not
+// at all, its effects included; an MO3 cannot mute a channel, so its cells
+// are left out.
+Cell as_played(const Module& m, const ModReading& mod, int channel, const Cell& c) {
+    const bool muted = m.format == Format::s3m && channel < 32 && m.channel_setting[channel] != 255 &&
+                       (m.channel_setting[channel] & 0x80);
+    if (muted) return Cell{};
+    if (m.format != Format::mod) return c;
+    Cell out = c;
+    const bool pan = c.effect == '8' || (c.effect == 'E' && (c.param & 0xF0) == 0x80);
+    if (pan && mod.ignore_panning) out.effect = 0, out.param = 0;
+    if (c.effect == 'D' && mod.noise_tracker) out.param = 0;
+    if (c.effect == '8' && mod.half_panning && !mod.ignore_panning) {
+        if (c.param == 0xA4) {
+            out.effect = 'S';  // surround, as an S3M effect: only an MO3 says it so
+            out.param = 0x91;
+        } else {
+            out.param = static_cast<uint8_t>(std::min(c.param * 2, 255));
+        }
     }
-    return kept;
+    return out;
 }
 
 // One channel of one pattern: groups of up to 15 equal rows, then a 0 when
 // rows are left over (they are empty, and the reader fills them so).
-std::string encode_track(const Module& m, const tracker::Pattern& p, int channel, std::vector<uint8_t>& out) {
+std::string encode_track(const Module& m, const ModReading& mod, const tracker::Pattern& p, int channel,
+                         std::vector<uint8_t>& out) {
     out.clear();
     size_t rows = p.rows.size();
     std::vector<Cell> cells(rows);
-    for (size_t row = 0; row < rows; ++row) cells[row] = as_played(m, channel, p.rows[row][channel]);
+    for (size_t row = 0; row < rows; ++row) cells[row] = as_played(m, mod, channel, p.rows[row][channel]);
     size_t used = rows;
     while (used > 0 && cells[used - 1] == Cell{}) --used;
     std::vector<Command> commands, next;
@@ -372,6 +430,7 @@ void put_sample(ByteWriter& w, const Module& m, int index, const SampleBlock& bl
     if (s.stereo) flags |= 0x400;
     if (block.coding == SampleCoding::delta) flags |= 0x2000;
     if (block.coding == SampleCoding::prediction) flags |= 0x4000;
+    if (block.coding == SampleCoding::adlib) flags |= 0x8000;
     w.u16(flags);
     // IT auto-vibrato: waveform, sweep (IT's rate), depth, rate (IT's speed)
     w.u8(it ? s.vibrato_type : 0);
@@ -568,6 +627,8 @@ void put_chunk(ByteWriter& w, const char* id, const std::vector<uint8_t>& data) 
 
 }  // namespace
 
+bool plays_in_protracker_mode(const Module& m) { return read_mod_effects(m).protracker; }
+
 bool mo3_mix_volume(uint8_t it_mix_volume, int8_t& out) {
     for (int v = -128; v < 128; ++v) {
         int preamp = v < 0 ? v + 52 : static_cast<int>(std::floor(std::exp(v * 3.1 / 20.0))) + 51;
@@ -587,6 +648,7 @@ std::string mo3_music_data(const Module& m, const std::vector<SampleBlock>& samp
     if (!problem.empty()) return problem;
     const bool it = m.format == Format::it, s3m = m.format == Format::s3m;
 
+    const ModReading mod = read_mod_effects(m);
     // Tracks, shared wherever two channels or patterns hold the same bytes.
     std::unordered_map<std::string, uint16_t> index_of;
     std::vector<const std::string*> tracks;
@@ -594,7 +656,7 @@ std::string mo3_music_data(const Module& m, const std::vector<SampleBlock>& samp
     std::vector<uint8_t> track;
     for (size_t p = 0; p < m.patterns.size(); ++p) {
         for (int c = 0; c < m.channels; ++c) {
-            problem = encode_track(m, m.patterns[p], c, track);
+            problem = encode_track(m, mod, m.patterns[p], c, track);
             if (!problem.empty())
                 return problem + ", pattern " + std::to_string(p) + ", channel " + std::to_string(c + 1);
             std::string key(track.begin(), track.end());

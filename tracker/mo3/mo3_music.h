@@ -28,7 +28,7 @@
 
 namespace mo3 {
 
-enum class SampleCoding { raw, delta, prediction };
+enum class SampleCoding { raw, delta, prediction, adlib };
 
 struct SampleBlock {
     SampleCoding coding = SampleCoding::raw;
@@ -42,6 +42,12 @@ struct MusicData {
 };
 
 std::string mo3_music_data(const tracker::Module& m, const std::vector<SampleBlock>& samples, MusicData& out);
+
+// True for a MOD that libopenmpt plays in ProTracker mode (an M.K. or M!K!
+// song whose notes stay within the Amiga's three octaves), which no MO3 can
+// ask for: such a song's MO3 plays alike only where it meets none of that
+// mode's quirks.
+bool plays_in_protracker_mode(const tracker::Module& m);
 
 // The MO3 header's mix-volume byte for an IT mix volume, or false if none
 // gives exactly that volume.
