@@ -33,8 +33,8 @@ const Subcommand subcommands[] = {
      "Writes the credits picture, set in the DejaVu fonts."},
     {"compose", run_compose, "compose OUT.it", "Arranges and synthesizes the demo's song as an IT module."},
     {"mo3", run_mo3,
-     "mo3 IN.it|IN.xm OUT.mo3 [--pack literal|greedy|optimal] [--samples raw|delta|prediction|smallest] "
-     "[--no-verify]",
+     "mo3 IN.it|IN.xm|IN.s3m|IN.mod OUT.mo3 [--pack literal|greedy|optimal] "
+     "[--samples raw|delta|prediction|smallest] [--vorbis [QUALITY]] [--no-verify]",
      "Encodes a module as MO3, refusing unless both play the same (not checked with --no-verify)."},
     {"raw", run_raw,
      "raw IN.png [IN2.png IN3.png] OUT.raw --layer title|scroller|credits [--frames 1|3] [--fit] [--dither] "

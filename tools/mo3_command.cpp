@@ -1,11 +1,36 @@
-// The subcommand "mo3": converts an IT or XM file to an MO3 file and prints
-// the sizes.
+// The subcommand "mo3": converts an IT, XM, S3M or MOD file to an MO3 file
+// and prints the sizes.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "tools/subcommands.h"
 #include "tracker/mo3/mo3_file.h"
+
+namespace {
+
+// --vorbis [QUALITY]: Vorbis's quality scale, -1 to 10; an argument that is
+// no number in that range is the next path.
+bool parse_vorbis_quality(const char* text, mo3::Mo3Options& options) {
+    char* end = nullptr;
+    const float q = std::strtof(text, &end);
+    if (end == text || *end != 0 || !(q >= -1 && q <= 10)) return false;
+    options.vorbis_quality = q;
+    return true;
+}
+
+void print_lossy(const mo3::Mo3Report& r) {
+    std::printf(
+        "  Vorbis: %d samples (%d sharing a header), %zu bytes against %zu lossless (%.1f%%); song SNR %.1f "
+        "dB, "
+        "worst sample %d at %.1f dB\n",
+        r.vorbis_samples, r.shared_headers, r.file_bytes, r.lossless_file_bytes,
+        r.lossless_file_bytes ? 100.0 * r.file_bytes / r.lossless_file_bytes : 0.0, r.song_snr_db,
+        r.worst_sample, r.worst_sample_snr_db);
+}
+
+}  // namespace
 
 int run_mo3(int argc, char** argv) {
     mo3::Mo3Options options;
@@ -35,6 +60,9 @@ int run_mo3(int argc, char** argv) {
                 options.samples = mo3::SampleChoice::smallest;
             else
                 return usage_error;
+        } else if (a == "--vorbis") {
+            options.vorbis = true;
+            if (i + 1 < argc && parse_vorbis_quality(argv[i + 1], options)) ++i;
         } else if (a == "--no-verify") {
             options.verify = false;
         } else if (a.size() > 1 && a[0] == '-') {
@@ -57,5 +85,6 @@ int run_mo3(int argc, char** argv) {
         "them predicted, %d copies)\n",
         paths[1], r.file_bytes, r.music_bytes, r.packed_music_bytes, r.tracks, r.raw_sample_bytes,
         r.sample_bytes, r.delta_samples, r.predicted_samples, r.copied_samples);
+    if (options.vorbis) print_lossy(r);
     return 0;
 }

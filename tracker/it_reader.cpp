@@ -212,7 +212,8 @@ std::string read_it(const uint8_t* data, size_t size, Module& out) {
     m.created_with = static_cast<uint16_t>(r.u16());
     m.compatible_with = static_cast<uint16_t>(r.u16());
     if (is_mptm(data, size, m.created_with))
-        return "an OpenMPT MPTM file: its extensions of IT (more than 64 channels, tunings, external samples, "
+        return "an OpenMPT MPTM file: its extensions of IT (more than 64 channels, tunings, external "
+               "samples, "
                "and OpenMPT's own pattern, instrument and song settings) have no MO3 form";
     uint32_t flags = r.u16();
     uint32_t special = r.u16();

@@ -2,6 +2,8 @@
 // sample blocks.
 #include "tracker/mo3/mo3_file.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "tracker/bytes.h"
@@ -9,6 +11,7 @@
 #include "tracker/mo3/mo3_music.h"
 #include "tracker/mo3/mo3_sample.h"
 #include "tracker/mo3/mo3_verify.h"
+#include "tracker/mo3/mo3_vorbis.h"
 #include "tracker/mod_file.h"
 #include "tracker/s3m_file.h"
 #include "tracker/xm_file.h"
@@ -39,6 +42,47 @@ SampleBlock code_sample(const tracker::Sample& s, SampleChoice choice) {
     return block;
 }
 
+// The rate Vorbis codes a sample at: the rate it plays at for its middle C.
+uint32_t coding_rate(const tracker::Module& m, const tracker::Sample& s) {
+    double rate = s.c5_speed;
+    if (m.format == tracker::Format::xm || m.format == tracker::Format::mod)
+        rate = 8363.0 * std::pow(2.0, (s.relative_note * 128 + s.finetune) / 1536.0);
+    return static_cast<uint32_t>(std::clamp(std::lround(rate), 8000L, 192000L));
+}
+
+// The sample as Vorbis, when that is smaller than `lossless`: sharing the
+// header pages of an earlier Vorbis sample with the same ones.
+bool vorbis_block(const tracker::Sample& s, uint32_t rate, float quality,
+                  const std::vector<SampleBlock>& earlier, const SampleBlock& lossless, SampleBlock& out,
+                  double& snr) {
+    VorbisStream stream;
+    if (s.adlib || s.pcm.empty() || !vorbis_encode(s, rate, quality, stream)) return false;
+    const std::vector<uint8_t> header(stream.bytes.begin(), stream.bytes.begin() + stream.header_bytes);
+    SampleBlock block;
+    block.coding = SampleCoding::vorbis;
+    block.header_bytes = stream.header_bytes;
+    for (size_t j = 0; j < earlier.size() && block.header_from < 0; ++j) {
+        const SampleBlock& e = earlier[j];
+        if (e.coding == SampleCoding::vorbis && e.header_bytes == header.size() && e.header_bytes <= 0xFFFF &&
+            std::equal(header.begin(), header.end(), e.bytes.begin()))
+            block.header_from = static_cast<int>(j);
+    }
+    if (block.header_from >= 0) {
+        block.coding = SampleCoding::vorbis_shared;
+        block.bytes.assign(stream.bytes.begin() + stream.header_bytes, stream.bytes.end());
+    } else {
+        block.bytes = stream.bytes;
+    }
+    if (block.bytes.size() >= lossless.bytes.size()) return false;
+    std::vector<float> decoded, reference(s.pcm.begin(), s.pcm.end());
+    if (!vorbis_decode(stream.bytes.data(), stream.bytes.size(), decoded)) return false;
+    if (!s.sixteen_bit)
+        for (float& v : reference) v *= 256;
+    snr = snr_db(reference, decoded);
+    out = std::move(block);
+    return true;
+}
+
 }  // namespace
 
 std::string write_mo3(const tracker::Module& m, const Mo3Options& options, std::vector<uint8_t>& out,
@@ -49,8 +93,13 @@ std::string write_mo3(const tracker::Module& m, const Mo3Options& options, std::
         const tracker::Sample& s = m.samples[i];
         int copy_of = -1;
         for (size_t j = 0; j < i && copy_of < 0; ++j)
-            if (!s.pcm.empty() && m.samples[j].sixteen_bit == s.sixteen_bit && m.samples[j].pcm == s.pcm)
+            if (!s.pcm.empty() && m.samples[j].sixteen_bit == s.sixteen_bit &&
+                m.samples[j].stereo == s.stereo && m.samples[j].pcm == s.pcm)
                 copy_of = blocks[j].copy_of >= 0 ? blocks[j].copy_of : static_cast<int>(j);
+        // libopenmpt decodes Vorbis samples after it copies samples: a copy of one would be silent.
+        if (copy_of >= 0 && (blocks[copy_of].coding == SampleCoding::vorbis ||
+                             blocks[copy_of].coding == SampleCoding::vorbis_shared))
+            copy_of = -1;
         if (copy_of >= 0) {
             SampleBlock copy;
             copy.coding = blocks[copy_of].coding;
@@ -61,9 +110,22 @@ std::string write_mo3(const tracker::Module& m, const Mo3Options& options, std::
             continue;
         }
         blocks.push_back(code_sample(s, options.samples));
+        double snr = 0;
+        SampleBlock lossy;
+        if (options.vorbis &&
+            vorbis_block(s, coding_rate(m, s), options.vorbis_quality, blocks, blocks.back(), lossy, snr)) {
+            blocks.back() = std::move(lossy);
+            ++r.vorbis_samples;
+            if (blocks.back().coding == SampleCoding::vorbis_shared) ++r.shared_headers;
+            if (r.worst_sample == 0 || snr < r.worst_sample_snr_db) {
+                r.worst_sample_snr_db = snr;
+                r.worst_sample = static_cast<int>(i + 1);
+            }
+        }
         r.sample_bytes += blocks.back().bytes.size();
         r.raw_sample_bytes += s.pcm.size() * (s.sixteen_bit ? 2 : 1);
-        if (blocks.back().coding != SampleCoding::raw) ++r.delta_samples;
+        const SampleCoding coding = blocks.back().coding;
+        if (coding == SampleCoding::delta || coding == SampleCoding::prediction) ++r.delta_samples;
         if (blocks.back().coding == SampleCoding::prediction) ++r.predicted_samples;
     }
     MusicData music;
@@ -105,12 +167,21 @@ std::string convert_to_mo3(const std::string& in_path, const std::string& out_pa
     std::string problem = read_module(bytes.data(), bytes.size(), m);
     if (!problem.empty()) return in_path + ": " + problem;
     std::vector<uint8_t> mo3;
-    problem = write_mo3(m, options, mo3, &report);
+    Mo3Options lossless = options;
+    lossless.vorbis = false;
+    problem = write_mo3(m, lossless, mo3, &report);
     if (problem.empty() && options.verify) {
         problem = verify_mo3(bytes, mo3);
         if (!problem.empty() && plays_in_protracker_mode(m))
-            problem += " (libopenmpt plays this M.K. song, its notes within the Amiga's octaves, in ProTracker "
-                       "mode, which an MO3 cannot ask for)";
+            problem +=
+                " (libopenmpt plays this M.K. song, its notes within the Amiga's octaves, in ProTracker "
+                "mode, which an MO3 cannot ask for)";
+    }
+    if (problem.empty() && options.vorbis) {
+        const size_t lossless_bytes = mo3.size();
+        problem = write_mo3(m, options, mo3, &report);
+        report.lossless_file_bytes = lossless_bytes;
+        if (problem.empty()) problem = measure_lossy_mo3(bytes, mo3, report.song_snr_db);
     }
     if (!problem.empty()) return in_path + ": " + problem;
     if (!tracker::write_whole_file(out_path, mo3)) return "cannot write " + out_path;

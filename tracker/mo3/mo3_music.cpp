@@ -423,14 +423,17 @@ void put_sample(ByteWriter& w, const Module& m, int index, const SampleBlock& bl
     w.u32(tracker::frames(s));
     w.u32(s.loop ? s.loop_start : 0);
     w.u32(s.loop ? s.loop_end : 0);
+    const bool vorbis = block.coding == SampleCoding::vorbis || block.coding == SampleCoding::vorbis_shared;
     uint16_t flags = 0;
-    if (s.sixteen_bit) flags |= 0x01;
+    if (s.sixteen_bit || vorbis) flags |= 0x01;  // Vorbis decodes to 16-bit
     if (s.loop) flags |= s.ping_pong ? 0x30 : 0x10;
     if (s.sustain_loop) flags |= s.sustain_ping_pong ? 0x300 : 0x100;
     if (s.stereo) flags |= 0x400;
     if (block.coding == SampleCoding::delta) flags |= 0x2000;
     if (block.coding == SampleCoding::prediction) flags |= 0x4000;
     if (block.coding == SampleCoding::adlib) flags |= 0x8000;
+    if (block.coding == SampleCoding::vorbis) flags |= 0x3000;
+    if (block.coding == SampleCoding::vorbis_shared) flags |= 0x7000;
     w.u16(flags);
     // IT auto-vibrato: waveform, sweep (IT's rate), depth, rate (IT's speed)
     w.u8(it ? s.vibrato_type : 0);
@@ -444,7 +447,9 @@ void put_sample(ByteWriter& w, const Module& m, int index, const SampleBlock& bl
         w.u32(static_cast<uint32_t>(block.copy_of - index));  // negative: that many samples back
     else
         w.u32(block.coding == SampleCoding::raw ? 0 : static_cast<uint32_t>(block.bytes.size()));
-    w.u16(0);
+    w.u16(block.coding == SampleCoding::vorbis_shared ? static_cast<uint32_t>(block.header_bytes) : 0);
+    if (block.coding == SampleCoding::vorbis_shared)
+        w.u16(static_cast<uint32_t>(block.header_from - index));  // that many samples back
 }
 
 // An OpenMPT S3M plays in stereo whatever its master volume says.

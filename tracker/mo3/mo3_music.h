@@ -28,12 +28,16 @@
 
 namespace mo3 {
 
-enum class SampleCoding { raw, delta, prediction, adlib };
+// vorbis: an Ogg Vorbis stream with its own header pages; vorbis_shared: the
+// audio pages only, the header pages taken from sample `header_from`.
+enum class SampleCoding { raw, delta, prediction, adlib, vorbis, vorbis_shared };
 
 struct SampleBlock {
     SampleCoding coding = SampleCoding::raw;
     std::vector<uint8_t> bytes;  // as stored after the music data
     int copy_of = -1;            // >= 0: an earlier sample with the same data; no bytes stored
+    int header_from = -1;        // vorbis_shared: the sample whose stream starts with the header pages
+    size_t header_bytes = 0;     // vorbis, vorbis_shared: the size of those header pages
 };
 
 struct MusicData {
