@@ -1,6 +1,6 @@
 // Reads a 31-sample MOD file into a Module.
 #include <algorithm>
-#include <cstring>
+#include <string>
 
 #include "tracker/bytes.h"
 #include "tracker/mod_file.h"
@@ -12,15 +12,8 @@ namespace {
 
 constexpr size_t tag_at = 1080, patterns_at = 1084;
 
-// The channel count a tag names, 0 for a tag we do not read.
 int tag_channels(const uint8_t* t) {
-    if (std::memcmp(t, "M.K.", 4) == 0 || std::memcmp(t, "M!K!", 4) == 0) return 4;
-    if (t[0] >= '1' && t[0] <= '9' && std::memcmp(t + 1, "CHN", 3) == 0) return t[0] - '0';
-    if (t[0] >= '1' && t[0] <= '3' && t[1] >= '0' && t[1] <= '9' && std::memcmp(t + 2, "CH", 2) == 0) {
-        int n = (t[0] - '0') * 10 + t[1] - '0';
-        return n <= 32 ? n : 0;
-    }
-    return 0;
+    return mod_tag_channels(std::string(reinterpret_cast<const char*>(t), 4));
 }
 
 // libopenmpt's reading of the loop words: a start in bytes where words would

@@ -170,8 +170,7 @@ std::string check_layout(const Module& m) {
     }
     if ((f == Format::xm || mod) && m.restart_position >= m.orders.size())
         return "restart position outside the order list";
-    if (mod && m.mod_tag != mod_tag_for(m.channels, m.patterns.size() > 64))
-        return "MOD tag does not fit the channel count";
+    if (mod && mod_tag_channels(m.mod_tag) != m.channels) return "MOD tag does not fit the channel count";
     if (s3m) {
         if (m.channel_setting[m.channels - 1] == 255) return "the last S3M channel is unused";
         for (int c = 0; c < 32; ++c)
@@ -197,6 +196,18 @@ std::string check_layout(const Module& m) {
 }
 
 }  // namespace
+
+int mod_tag_channels(const std::string& tag) {
+    if (tag.size() != 4) return 0;
+    const char* t = tag.c_str();
+    if (tag == "M.K." || tag == "M!K!") return 4;
+    if (t[0] >= '1' && t[0] <= '9' && tag.compare(1, 3, "CHN") == 0) return t[0] - '0';
+    if (t[0] >= '1' && t[0] <= '3' && t[1] >= '0' && t[1] <= '9' && tag.compare(2, 2, "CH") == 0) {
+        int n = (t[0] - '0') * 10 + t[1] - '0';
+        return n >= 10 && n <= 32 ? n : 0;
+    }
+    return 0;
+}
 
 std::string mod_tag_for(int channels, bool over_64_patterns) {
     if (channels == 4) return over_64_patterns ? "M!K!" : "M.K.";

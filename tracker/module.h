@@ -219,6 +219,10 @@ struct Module {
 // Returns "" when the module is sound, else one line saying what is wrong.
 std::string check_module(const Module& m);
 
+// The channel count a MOD tag names ("M.K.", "M!K!", "xCHN", "xxCH"), 0 for
+// another tag.
+int mod_tag_channels(const std::string& tag);
+
 // The MOD tag for a channel count ("M.K." or, past 64 patterns, "M!K!" for 4
 // channels; "6CHN", "12CH"), "" for none.
 std::string mod_tag_for(int channels, bool over_64_patterns);

@@ -3,7 +3,6 @@
 #include "tracker/mo3/mo3_file.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "tracker/bytes.h"
@@ -40,14 +39,6 @@ SampleBlock code_sample(const tracker::Sample& s, SampleChoice choice) {
         }
     }
     return block;
-}
-
-// The rate Vorbis codes a sample at: the rate it plays at for its middle C.
-uint32_t coding_rate(const tracker::Module& m, const tracker::Sample& s) {
-    double rate = s.c5_speed;
-    if (m.format == tracker::Format::xm || m.format == tracker::Format::mod)
-        rate = 8363.0 * std::pow(2.0, (s.relative_note * 128 + s.finetune) / 1536.0);
-    return static_cast<uint32_t>(std::clamp(std::lround(rate), 8000L, 192000L));
 }
 
 // The sample as Vorbis, when that is smaller than `lossless`: sharing the
@@ -113,7 +104,7 @@ std::string write_mo3(const tracker::Module& m, const Mo3Options& options, std::
         double snr = 0;
         SampleBlock lossy;
         if (options.vorbis &&
-            vorbis_block(s, coding_rate(m, s), options.vorbis_quality, blocks, blocks.back(), lossy, snr)) {
+            vorbis_block(s, vorbis_coding_rate, options.vorbis_quality, blocks, blocks.back(), lossy, snr)) {
             blocks.back() = std::move(lossy);
             ++r.vorbis_samples;
             if (blocks.back().coding == SampleCoding::vorbis_shared) ++r.shared_headers;

@@ -28,8 +28,8 @@ namespace mo3 {
 
 enum class SampleChoice { raw, delta, prediction, smallest };
 
-// The quality --vorbis takes when none is given: our song's MO3 at 6 is 42%
-// of the lossless one's size at 25 dB SNR (at 3: 35%, 18 dB).
+// The quality --vorbis takes when none is given: our song's MO3 at 6 is 31%
+// of the lossless one's size at 25.8 dB SNR (at 3: 24%, 18.4 dB).
 constexpr float default_vorbis_quality = 6;
 
 struct Mo3Options {

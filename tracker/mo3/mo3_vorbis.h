@@ -19,6 +19,14 @@
 
 namespace mo3 {
 
+// The rate every sample is coded at. The player ignores a stream's rate (the
+// sample's own speed sets its pitch), so one rate gives every sample the same
+// header pages, which the MO3 stores once. Our song's samples play their middle
+// C at 19 to 44 kHz; coded at 32 kHz its MO3 at quality 6 was 31% of the
+// lossless size at 25.8 dB SNR, against 42% at 25.4 dB coded at each sample's
+// own rate.
+constexpr uint32_t vorbis_coding_rate = 32000;
+
 struct VorbisStream {
     std::vector<uint8_t> bytes;
     size_t header_bytes = 0;
