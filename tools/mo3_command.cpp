@@ -10,24 +10,29 @@
 
 namespace {
 
-// --vorbis [QUALITY]: Vorbis's quality scale, -1 to 10; an argument that is
-// no number in that range is the next path.
-bool parse_vorbis_quality(const char* text, mo3::Mo3Options& options) {
+// --vorbis [QUALITY]: Vorbis's quality scale, -1 to 10. An argument that is
+// no number is the next path; a number out of that range is refused.
+enum class Quality { none, taken, refused };
+
+Quality vorbis_quality(const char* text, mo3::Mo3Options& options) {
     char* end = nullptr;
     const float q = std::strtof(text, &end);
-    if (end == text || *end != 0 || !(q >= -1 && q <= 10)) return false;
+    if (end == text || *end != 0) return Quality::none;
+    if (!(q >= -1 && q <= 10)) return Quality::refused;
     options.vorbis_quality = q;
-    return true;
+    return Quality::taken;
 }
 
 void print_lossy(const mo3::Mo3Report& r) {
-    std::printf(
-        "  Vorbis: %d samples (%d sharing a header), %zu bytes against %zu lossless (%.1f%%); song SNR %.1f "
-        "dB, "
-        "worst sample %d at %.1f dB\n",
-        r.vorbis_samples, r.shared_headers, r.file_bytes, r.lossless_file_bytes,
-        r.lossless_file_bytes ? 100.0 * r.file_bytes / r.lossless_file_bytes : 0.0, r.song_snr_db,
-        r.worst_sample, r.worst_sample_snr_db);
+    const double share = r.lossless_file_bytes ? 100.0 * r.file_bytes / r.lossless_file_bytes : 0.0;
+    std::printf("  Vorbis: %d samples (%d sharing a header), %zu bytes against %zu lossless (%.1f%%)",
+                r.vorbis_samples, r.shared_headers, r.file_bytes, r.lossless_file_bytes, share);
+    if (r.worst_sample == 0) {
+        std::printf("; no sample is smaller as Vorbis\n");
+        return;
+    }
+    std::printf("; song SNR %.1f dB, worst sample %d at %.1f dB\n", r.song_snr_db, r.worst_sample,
+                r.worst_sample_snr_db);
 }
 
 }  // namespace
@@ -62,7 +67,9 @@ int run_mo3(int argc, char** argv) {
                 return usage_error;
         } else if (a == "--vorbis") {
             options.vorbis = true;
-            if (i + 1 < argc && parse_vorbis_quality(argv[i + 1], options)) ++i;
+            const Quality q = i + 1 < argc ? vorbis_quality(argv[i + 1], options) : Quality::none;
+            if (q == Quality::refused) return usage_error;
+            if (q == Quality::taken) ++i;
         } else if (a == "--no-verify") {
             options.verify = false;
         } else if (a.size() > 1 && a[0] == '-') {

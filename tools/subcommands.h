@@ -15,7 +15,7 @@ int run_credits(int argc, char** argv);
 // compose_command.cpp: the demo's song.
 int run_compose(int argc, char** argv);
 
-// mo3_command.cpp: IT or XM to MO3.
+// mo3_command.cpp: IT, XM, S3M or MOD to MO3.
 int run_mo3(int argc, char** argv);
 
 // frame_command.cpp: one frame of the demo to a file.
