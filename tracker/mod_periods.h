@@ -9,6 +9,11 @@ namespace tracker {
 
 constexpr int mod_period_count = 84;
 constexpr int mod_first_note = 13;
+constexpr int mod_last_note = mod_first_note + mod_period_count - 1;
+// The Amiga's three octaves (periods 856 to 113), within which libopenmpt
+// plays an M.K. song in ProTracker mode.
+constexpr int mod_amiga_first_note = mod_first_note + 24;
+constexpr int mod_amiga_last_note = mod_first_note + 59;
 extern const uint16_t mod_periods[mod_period_count];
 
 // The note libopenmpt plays for a period (the nearest in the table; ties and

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "tracker/mod_periods.h"
+
 namespace tracker {
 
 bool operator==(const Cell& a, const Cell& b) {
@@ -49,7 +51,7 @@ int highest_note(Format f) {
         case Format::s3m:
             return 108;
         case Format::mod:
-            return 96;
+            return mod_last_note;
     }
     return 0;
 }
@@ -62,7 +64,7 @@ std::string check_cell(const Module& m, const Cell& c) {
     const bool special = (f == Format::it && c.note >= note_fade) ||
                          (f == Format::xm && c.note == note_off) || (f == Format::s3m && c.note == note_cut);
     if (c.note > highest_note(f) && !special) return "note out of range";
-    if (f == Format::mod && c.note != no_note && c.note < 13) return "note out of range";
+    if (f == Format::mod && c.note != no_note && c.note < mod_first_note) return "note out of range";
     if (f == Format::mod && c.instrument > 31) return "MOD cells name samples 1..31";
     if (f == Format::xm && c.instrument > 128) return "XM cells name instruments 1..128";
     if (f == Format::s3m && c.instrument > 99) return "S3M cells name samples 1..99";

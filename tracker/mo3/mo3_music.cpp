@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "tracker/bytes.h"
+#include "tracker/mod_periods.h"
 
 namespace mo3 {
 
@@ -245,7 +246,10 @@ struct ModReading {
     bool noise_tracker = false;
 };
 
-bool amiga_note(uint8_t note) { return note == tracker::no_note || (note >= 37 && note <= 72); }
+bool amiga_note(uint8_t note) {
+    return note == tracker::no_note ||
+           (note >= tracker::mod_amiga_first_note && note <= tracker::mod_amiga_last_note);
+}
 
 ModReading read_mod_effects(const Module& m) {
     ModReading r;
