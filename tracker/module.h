@@ -77,7 +77,7 @@ struct Sample {
     std::string filename;  // IT and S3M, 12 characters
     bool sixteen_bit = false;
     bool stereo = false;       // S3M only: `pcm` holds the left frames, then as many right ones
-    std::vector<int16_t> pcm;  // mono frames
+    std::vector<int16_t> pcm;  // the frames (see `stereo`)
     bool loop = false;
     bool ping_pong = false;
     uint32_t loop_start = 0;
@@ -184,7 +184,8 @@ struct Module {
     bool fast_volume_slides = false;                      // S3M
     std::array<uint8_t, 64> channel_volume = filled(64);  // IT 0..64
     // IT 0..64, 100 = surround. S3M: the pan table's byte (0x20 + pan 0..15
-    // where it sets the pan, else 0).
+    // where it sets the pan, else 0; the default, IT's centre, would set every
+    // S3M channel full left, so an S3M song made in code clears it).
     std::array<uint8_t, 64> channel_pan = filled(32);
     // S3M's channel setting bytes for the first 32 channels: 0..7 left, 8..15
     // right (as is any type but 16..29, AdLib, with bit 3 set), +128 muted,
