@@ -1,9 +1,10 @@
-// libFuzzer target: the IT and XM readers and the MO3 encoder on arbitrary
-// bytes.
+// libFuzzer target: the IT, XM, MOD and S3M readers and the MO3 encoder on
+// arbitrary bytes.
 //
 // Beyond crashes and sanitizer reports it checks what the converter relies
 // on: a refusal says why; a module that was read and written again reads back
-// and writes the same bytes once more; each sample's delta coding (plain and
+// and writes the same bytes once more (a writer may refuse what a reader
+// keeps, such as a MOD loop on an odd frame); each sample's delta coding (plain and
 // predicted) decodes to its frames; the encoder either refuses or writes a
 // file whose music data unpacks to what it packed. The bytes themselves also
 // go through the packer (every mode) and the unpacker.
@@ -18,6 +19,8 @@
 #include "tracker/mo3/mo3_file.h"
 #include "tracker/mo3/mo3_lz.h"
 #include "tracker/mo3/mo3_sample.h"
+#include "tracker/mod_file.h"
+#include "tracker/s3m_file.h"
 #include "tracker/xm_file.h"
 
 namespace {
@@ -29,7 +32,17 @@ void require(bool condition) {
 uint32_t read_u32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
 
 std::string write_again(const tracker::Module& m, std::vector<uint8_t>& out) {
-    return m.format == tracker::Format::it ? tracker::write_it(m, out) : tracker::write_xm(m, out);
+    switch (m.format) {
+        case tracker::Format::it:
+            return tracker::write_it(m, out);
+        case tracker::Format::xm:
+            return tracker::write_xm(m, out);
+        case tracker::Format::mod:
+            return tracker::write_mod(m, out);
+        case tracker::Format::s3m:
+            return tracker::write_s3m(m, out);
+    }
+    return "no such format";
 }
 
 void check_rewrite(const tracker::Module& m) {

@@ -1,6 +1,7 @@
-// The subcommand "mo3": converts an IT or XM file to an MO3 file and prints
-// the sizes.
+// The subcommand "mo3": converts an IT, XM, S3M or MOD file to an MO3 file
+// and prints the sizes.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "tools/subcommands.h"
@@ -9,6 +10,27 @@
 #include "tracker/mo3/mo3_verify.h"
 
 namespace {
+
+// Vorbis's quality scale, -1 to 10, as the whole text.
+bool vorbis_quality(const std::string& text, float& quality) {
+    char* end = nullptr;
+    const float q = std::strtof(text.c_str(), &end);
+    if (end == text.c_str() || *end != 0 || !(q >= -1 && q <= 10)) return false;
+    quality = q;
+    return true;
+}
+
+void print_lossy(const mo3::Mo3Report& r) {
+    const double share = r.lossless_file_bytes ? 100.0 * r.file_bytes / r.lossless_file_bytes : 0.0;
+    std::printf("  Vorbis: %d samples (%d sharing a header), %zu bytes against %zu lossless (%.1f%%)",
+                r.vorbis_samples, r.shared_headers, r.file_bytes, r.lossless_file_bytes, share);
+    if (r.worst_sample == 0) {
+        std::printf("; no sample is smaller as Vorbis\n");
+        return;
+    }
+    std::printf("; song SNR %.1f dB, worst sample %d at %.1f dB\n", r.song_snr_db, r.worst_sample,
+                r.worst_sample_snr_db);
+}
 
 struct Mo3Args {
     mo3::Mo3Options options;
@@ -20,7 +42,7 @@ void declare_mo3(CLI::App& sub, Mo3Args& args) {
     sub.description(
         "Encodes a module as MO3, refusing unless both play the same (not checked with --no-verify).");
     sub.footer("Writes OUT.mo3 and prints its sizes; writes nothing when the two would play differently.");
-    add_path_argument(sub, "IN.it|IN.xm", args.in, "the module to encode");
+    add_path_argument(sub, "IN.it|IN.xm|IN.s3m|IN.mod", args.in, "the module to encode");
     add_path_argument(sub, "OUT.mo3", args.out, "the MO3 file to write");
     add_choice_option(sub, "--pack", o.pack,
                       {{"literal", mo3::PackMode::literal_only},
@@ -37,6 +59,21 @@ void declare_mo3(CLI::App& sub, Mo3Args& args) {
         "is smallest");
     sub.add_flag_callback(
         "--no-verify", [&o] { o.verify = false; }, "writes without playing both to compare them");
+    add_checked_option(
+        sub, "--vorbis", "[QUALITY]",
+        [](const std::string& text) {
+            float unused = 0;
+            return text.empty() || vorbis_quality(text, unused)
+                       ? std::string()
+                       : "'" + text + "' is not a quality from -1 to 10";
+        },
+        [&o](const std::string& text) {
+            o.vorbis = true;
+            if (!text.empty()) vorbis_quality(text, o.vorbis_quality);
+        },
+        "stores the samples as Ogg Vorbis at this quality (default 6), where that is smaller, and prints the "
+        "size against the lossless MO3 and the signal-to-noise ratio; after the paths, or with a value")
+        ->expected(0, 1);
 }
 
 int run_mo3(Mo3Args& args) {
@@ -54,6 +91,7 @@ int run_mo3(Mo3Args& args) {
         "them predicted, %d copies)\n",
         paths[1], r.file_bytes, r.music_bytes, r.packed_music_bytes, r.tracks, r.raw_sample_bytes,
         r.sample_bytes, r.delta_samples, r.predicted_samples, r.copied_samples);
+    if (options.vorbis) print_lossy(r);
     return 0;
 }
 

@@ -37,7 +37,7 @@ SubcommandRun credits_command(CLI::App& sub);
 // compose_command.cpp: the demo's song.
 SubcommandRun compose_command(CLI::App& sub);
 
-// mo3_command.cpp: IT or XM to MO3.
+// mo3_command.cpp: IT, XM, S3M or MOD to MO3.
 SubcommandRun mo3_command(CLI::App& sub);
 
 // frame_command.cpp: one frame of the demo to a file.

@@ -9,7 +9,8 @@
 //   samples (what write_it writes and what most trackers write without
 //   compression); it refuses compressed and stereo samples, the old (before
 //   2.00) instrument format, and instruments with pitch-pan separation or
-//   random volume or pan, which the model does not hold. It never reads
+//   random volume or pan, which the model does not hold, and OpenMPT's MPTM
+//   files (IT with OpenMPT's extensions), naming what they add. It never reads
 //   outside the given bytes, whatever they hold.
 // - The order list is stored with a closing "---" order, which read_it drops
 //   again, so write/read round-trips the model.

@@ -1,5 +1,6 @@
 // Reads an IT file (sample or instrument mode, uncompressed mono samples) into a Module.
 #include <algorithm>
+#include <cstring>
 
 #include "tracker/bytes.h"
 #include "tracker/it_file.h"
@@ -188,6 +189,15 @@ std::string read_pattern(const ByteReader& file, uint32_t offset, Pattern& p, in
 
 }  // namespace
 
+// OpenMPT's own format: an IT header with a version past 0x888 whose last
+// four bytes point at a block starting "228".
+bool is_mptm(const uint8_t* data, size_t size, uint16_t created_with) {
+    if (created_with <= 0x888 || created_with > 0xFFF || size < 4) return false;
+    const uint8_t* p = data + size - 4;
+    size_t at = p[0] | p[1] << 8 | p[2] << 16 | size_t{p[3]} << 24;
+    return at >= 0x100 && at + 3 <= size && std::memcmp(data + at, "228", 3) == 0;
+}
+
 std::string read_it(const uint8_t* data, size_t size, Module& out) {
     ByteReader r{data, size};
     if (size < 0xC0 || r.u32() != 0x4D504D49) return "not an IT file";  // "IMPM"
@@ -201,6 +211,10 @@ std::string read_it(const uint8_t* data, size_t size, Module& out) {
     uint32_t patterns = r.u16();
     m.created_with = static_cast<uint16_t>(r.u16());
     m.compatible_with = static_cast<uint16_t>(r.u16());
+    if (is_mptm(data, size, m.created_with))
+        return "an OpenMPT MPTM file: its extensions of IT (more than 64 channels, tunings, external "
+               "samples, "
+               "and OpenMPT's own pattern, instrument and song settings) have no MO3 form";
     uint32_t flags = r.u16();
     uint32_t special = r.u16();
     m.global_volume = static_cast<uint8_t>(r.u8());

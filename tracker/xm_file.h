@@ -8,7 +8,8 @@
 //   one line saying why.
 // - read_xm reads XM 1.04 files with uncompressed (delta) sample data and
 //   refuses stereo and packed samples. The module's samples are the
-//   instruments' samples in file order. It never reads outside the given
+//   instruments' samples in file order; the bytes after the last sample are
+//   kept as the module's `extensions` (write_xm writes them back). It never reads outside the given
 //   bytes, whatever they hold.
 #pragma once
 

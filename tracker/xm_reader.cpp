@@ -190,6 +190,7 @@ std::string read_xm(const uint8_t* data, size_t size, Module& out) {
         std::string problem = read_instrument(r, m, ins);
         if (!problem.empty()) return problem;
     }
+    m.extensions.assign(data + r.pos, data + size);
     std::string problem = check_module(m);
     if (!problem.empty()) return "XM file outside what we read: " + problem;
     out = std::move(m);

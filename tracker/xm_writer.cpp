@@ -180,6 +180,7 @@ std::string write_xm(const Module& m, std::vector<uint8_t>& out) {
         problem = write_instrument(w, m, ins);
         if (!problem.empty()) return problem;
     }
+    out.insert(out.end(), m.extensions.begin(), m.extensions.end());
     return "";
 }
 

@@ -1,5 +1,7 @@
-// Test helper: the generated IT and XM test modules.
+// Test helper: the generated IT, XM, MOD and S3M test modules.
 #include "tests/support/test_songs.h"
+
+#include <string>
 
 #include <cstring>
 #include <random>
@@ -294,7 +296,121 @@ Module xm_jumps() {
     return m;
 }
 
+// MOD: 4 (M.K.), 6 and 8 channels, 8-bit samples with even loops, the
+// effects 0..F. The 4-channel song reaches past the Amiga's octaves (note
+// 80), so libopenmpt does not play it in ProTracker mode.
+Module mod_song(int channels) {
+    Module m;
+    m.format = Format::mod;
+    m.name = "mod " + std::to_string(channels);
+    m.channels = channels;
+    m.mod_tag = tracker::mod_tag_for(channels, false);
+    m.linear_slides = false;
+    Sample s = looped_sample(false, 2000, 50, 1);
+    s.loop_start = 500;
+    Sample t = one_shot_sample(false, 3000, 80);
+    t.finetune = -32;
+    Sample u = looped_sample(false, 1200, 30, 0);
+    u.volume = 48;
+    u.finetune = 16;
+    m.samples = {s, t, u};
+    Pattern a = tracker::empty_pattern(64, channels), b = tracker::empty_pattern(64, channels);
+    auto put = [&](Pattern& p, int row, int c, Cell cell) { p.rows[row][c % channels] = cell; };
+    put(a, 0, 0, note(49, 1));
+    put(a, 0, 1, note(37, 2, 0, 0, 'C', 0x30));
+    put(a, 0, 2, note(61, 3, 0, 0, '0', 0x47));
+    put(a, 0, 3, note(80, 1));
+    put(a, 4, 0, fx('1', 0x03));
+    put(a, 4, 1, fx('A', 0x04));
+    put(a, 4, 2, fx('4', 0x46));
+    put(a, 4, 3, fx('E', 0xC3));
+    put(a, 8, 0, note(44, 0, 0, 0, '3', 0x10));
+    put(a, 8, 1, note(52, 2, 0, 0, '9', 0x08));
+    put(a, 8, 2, fx('2', 0x02));
+    put(a, 8, 3, note(56, 3, 0, 0, 'E', 0x93));
+    put(a, 12, 0, fx('5', 0x02));
+    put(a, 12, 1, fx('6', 0x20));
+    put(a, 12, 2, fx('7', 0x34));
+    put(a, 12, 3, fx('E', 0xD2));
+    put(a, 16, 0, fx('F', 0x04));
+    put(a, 16, 1, note(49, 1, 0, 0, 'E', 0x11));
+    put(a, 16, 2, fx('E', 0xA2));
+    put(a, 16, 3, fx('F', 0x90));
+    put(a, 20, 0, fx('E', 0x60));
+    put(a, 22, 0, fx('E', 0x61));
+    put(a, 24, 1, note(61, 2, 0, 0, 'E', 0xB1));
+    put(a, 24, 2, fx('8', 0x40));  // pan values up to 0x7F only: libopenmpt doubles them
+    put(a, 28, 3, fx('8', 0x10));
+    for (int c = 4; c < channels; ++c)
+        put(a, 2 * c, c, note(static_cast<uint8_t>(40 + c), 1 + c % 3, 0, 0, 'C', 0x20));
+    put(a, 40, 0, fx('D', 0x10));  // BCD: row 10 of the next pattern
+    put(b, 10, 0, note(45, 3));
+    put(b, 12, 1, note(57, 1, 0, 0, 'E', 0xE2));
+    put(b, 30, channels - 1, note(64, 2));
+    put(b, 40, 0, fx('B', 0x02));
+    m.patterns = {a, b};
+    m.orders = {0, 1, 1};
+    return m;
+}
+
+// S3M: 4 and 8 channels, 8- and 16-bit and stereo samples, a pan table
+// entry, the volume column, effects A..Z but B, C and Z, a skip order.
+Module s3m_song(int channels) {
+    Module m;
+    m.format = Format::s3m;
+    m.name = "s3m " + std::to_string(channels);
+    m.channels = channels;
+    m.created_with = 0x1320;
+    m.mix_volume = 0xB0;
+    m.global_volume = 48;
+    m.initial_speed = 5;
+    m.initial_tempo = 140;
+    m.linear_slides = false;
+    m.channel_pan.fill(0);  // the pan table sets only channel 2
+    m.channel_pan[1] = 0x20 | 11;
+    Sample s = looped_sample(false, 2000, 50, 1);
+    s.c5_speed = 16726;
+    Sample t = one_shot_sample(true, 5000, 80);
+    Sample u = looped_sample(true, 1500, 40, 0);
+    u.stereo = true;
+    std::vector<int16_t> right = test_wave(1500, true, 60, 1);
+    u.pcm.insert(u.pcm.end(), right.begin(), right.end());
+    u.volume = 50;
+    m.samples = {s, t, u};
+    Pattern a = tracker::empty_pattern(64, channels), b = tracker::empty_pattern(64, channels);
+    auto put = [&](Pattern& p, int row, int c, Cell cell) { p.rows[row][c % channels] = cell; };
+    const char* effects = "ADEFGHIJKLMNOPQRSTUVWXY";
+    put(a, 0, 0, note(49, 1, 'v', 40));
+    put(a, 0, 1, note(37, 2));
+    put(a, 0, 2, note(61, 3, 0, 0, 'X', 0x60));
+    put(a, 0, 3, note(73, 1, 'v', 64));
+    for (int i = 0; effects[i]; ++i) {
+        uint8_t param = static_cast<uint8_t>(0x11 * (1 + i % 5));
+        if (effects[i] == 'A') param = 4;
+        if (effects[i] == 'T') param = 0x90;
+        if (effects[i] == 'S') param = 0x82;
+        // S3M and MO3 stop a slide at different pitch limits: stay inside both
+        if (effects[i] == 'E' || effects[i] == 'F') param = 0x05;
+        put(a, 2 + 2 * i, i, fx(effects[i], param));
+    }
+    put(a, 50, 1, note(tracker::note_cut, 0));
+    for (int c = 4; c < channels; ++c)
+        put(b, 3 * c, c, note(static_cast<uint8_t>(30 + 3 * c), 1 + c % 3, 'v', 30));
+    put(b, 20, 0, note(52, 3, 'v', 20, 'Q', 0x32));
+    put(b, 30, 1, fx('S', 0xB0));
+    put(b, 31, 1, fx('S', 0xB1));
+    m.patterns = {a, b};
+    m.orders = {0, tracker::order_skip, 1, tracker::order_end};
+    return m;
+}
+
 }  // namespace
+
+std::vector<TestSong> mod_test_songs() {
+    return {{"mod_4ch", mod_song(4)}, {"mod_6ch", mod_song(6)}, {"mod_8ch", mod_song(8)}};
+}
+
+std::vector<TestSong> s3m_test_songs() { return {{"s3m_4ch", s3m_song(4)}, {"s3m_8ch", s3m_song(8)}}; }
 
 std::vector<TestSong> it_test_songs() {
     return {{"it_basic", it_basic()},

@@ -1,5 +1,5 @@
-// Test helper: small generated modules, IT and XM, that exercise the model's
-// features (several channels, effects, volume column, 8- and 16-bit samples,
+// Test helper: small generated modules, IT, XM, MOD and S3M, that exercise
+// the model's features (several channels, effects, volume column, 8- and 16-bit samples,
 // looped and one-shot, XM instruments with envelopes and key-off).
 #pragma once
 
@@ -17,6 +17,8 @@ struct TestSong {
 
 std::vector<TestSong> it_test_songs();
 std::vector<TestSong> xm_test_songs();
+std::vector<TestSong> mod_test_songs();  // 4, 6 and 8 channels
+std::vector<TestSong> s3m_test_songs();  // 4 and 8 channels
 
 // A song of random cells from everything the MO3 encoder carries (no order
 // jumps, so it ends), with a volume-column entry wherever an effect needs one;

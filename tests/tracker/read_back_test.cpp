@@ -1,10 +1,12 @@
-// The IT and XM readers, one table over both formats: a module survives
+// The IT, XM, MOD and S3M readers, one table over the formats: a module survives
 // writing and reading back (the rewrite is byte-identical), and damaged
 // files are refused without a read past their end.
 #include <gtest/gtest.h>
 
 #include "tests/support/test_songs.h"
 #include "tracker/it_file.h"
+#include "tracker/mod_file.h"
+#include "tracker/s3m_file.h"
 #include "tracker/xm_file.h"
 
 using namespace tracker;
@@ -23,6 +25,8 @@ struct Format {
 const Format formats[] = {
     {"IT", it_test_songs, write_it, read_it, 0x20, 13, 0xA5},
     {"XM", xm_test_songs, write_xm, read_xm, 0x40, 11, 0x5A},
+    {"MOD", mod_test_songs, write_mod, read_mod, 0x14, 9, 0x3C},
+    {"S3M", s3m_test_songs, write_s3m, read_s3m, 0x30, 7, 0x96},
 };
 
 TEST(ModuleReaders, ReadBackWhatTheWriterWrote) {
@@ -47,7 +51,7 @@ TEST(ModuleReaders, ReadBackWhatTheWriterWrote) {
 
 TEST(ModuleReaders, RefuseDamagedFilesWithoutReadingPastThem) {
     for (const Format& f : formats) {
-        for (const TestSong& song : f.songs()) {  // IT in sample and in instrument mode
+        for (const TestSong& song : f.songs()) {
             SCOPED_TRACE(song.name);
             std::vector<uint8_t> bytes;
             ASSERT_EQ(f.write(song.module, bytes), "");
@@ -65,3 +69,15 @@ TEST(ModuleReaders, RefuseDamagedFilesWithoutReadingPastThem) {
 }
 
 }  // namespace
+
+// A MOD without orders and a S3M cut inside its patterns are refused by name.
+TEST(ModuleReaders, RefuseAModWithoutOrdersAndACutS3m) {
+    std::vector<uint8_t> mod, s3m;
+    ASSERT_EQ(write_mod(mod_test_songs()[0].module, mod), "");
+    mod[950] = 0;  // the song length
+    Module m;
+    EXPECT_EQ(read_mod(mod.data(), mod.size(), m), "MOD file with 0 orders");
+    ASSERT_EQ(write_s3m(s3m_test_songs()[0].module, s3m), "");
+    s3m.resize(s3m.size() / 2);
+    EXPECT_NE(read_s3m(s3m.data(), s3m.size(), m).find("outside the file"), std::string::npos);
+}

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "tracker/bytes.h"
+#include "tracker/mod_periods.h"
 
 namespace mo3 {
 
@@ -177,42 +178,150 @@ std::string xm_effect_commands(const Cell& c, bool volume_taken, std::vector<Com
     return "";
 }
 
+// MOD effects 0..F are XM's, and an MO3 of a MOD folds none of them into a
+// volume column.
+std::string mod_effect_commands(const Cell& c, std::vector<Command>& out) {
+    if (c.effect == 'S') {
+        out.push_back({it_effect_types['S' - 'A'], c.param});
+        return "";
+    }
+    // libopenmpt plays a MOD's ramp waveforms as ProTracker does, an MO3's otherwise.
+    if (c.effect == 'E' && (c.param >> 4) == 7 && (c.param & 3) == 1)
+        return "MOD tremolo ramp waveform (E7x) plays otherwise from an MO3";
+    int number = c.effect <= '9' ? c.effect - '0' : c.effect - 'A' + 10;
+    out.push_back({xm_effect_types[number], c.param});
+    return "";
+}
+
+// S3M effects are IT's letters, and an MO3 of an S3M folds none of them
+// into a volume column: K and L go as vibrato or tone portamento 00 and a
+// volume slide, as for IT.
+std::string s3m_effect_commands(const Cell& c, std::vector<Command>& out) {
+    if (c.effect == 'K' || c.effect == 'L') {
+        out.push_back({c.effect == 'K' ? cmd_vibrato : cmd_tone_porta, 0});
+        out.push_back({cmd_volume_slide_it, c.param});
+        return "";
+    }
+    out.push_back({it_effect_types[c.effect - 'A'], c.param});
+    return "";
+}
+
 std::string cell_commands(const Module& m, const Cell& c, std::vector<Command>& out) {
     out.clear();
-    bool it = m.format == Format::it;
+    const Format f = m.format;
     if (c.note) out.push_back({cmd_note, mo3_note(c.note)});
     if (c.instrument) out.push_back({cmd_instrument, static_cast<uint8_t>(c.instrument - 1)});
-    if (!it && c.volume_command == 'r' && c.volume_value == 0)
+    if (f == Format::xm && c.volume_command == 'r' && c.volume_value == 0)
         return "XM volume-column pan slide right 0 reads back from an MO3 as left 0";
+    if (f == Format::s3m && c.volume_command == 'p')
+        return "S3M volume-column pan has no MO3 form (an MO3 of an S3M reads it as effect X)";
     if (c.volume_command) {
-        if (it)
+        if (f == Format::it)
             it_volume_commands(c, out);
-        else
+        else if (f == Format::xm)
             xm_volume_commands(c, out);
+        else
+            out.push_back({cmd_volume, c.volume_value});
     }
     if (c.effect) {
         bool volume_taken = c.volume_command != 0;
-        std::string problem =
-            it ? it_effect_commands(c, volume_taken, out) : xm_effect_commands(c, volume_taken, out);
+        std::string problem = f == Format::it    ? it_effect_commands(c, volume_taken, out)
+                              : f == Format::xm  ? xm_effect_commands(c, volume_taken, out)
+                              : f == Format::mod ? mod_effect_commands(c, out)
+                                                 : s3m_effect_commands(c, out);
         if (!problem.empty()) return problem;
     }
     return "";
 }
 
+// How libopenmpt reads a MOD's effects, which it decides from the whole
+// song: a ProTracker M.K. song (notes within the Amiga's three octaves)
+// plays in ProTracker mode, which ignores panning unless it reaches 0x30;
+// NoiseTracker-like M.K. songs ignore pattern breaks' rows; other songs with
+// pan values only up to 0x7F take them as half values.
+struct ModReading {
+    bool protracker = false;
+    bool ignore_panning = false;
+    bool half_panning = false;
+    bool noise_tracker = false;
+};
+
+bool amiga_note(uint8_t note) {
+    return note == tracker::no_note ||
+           (note >= tracker::mod_amiga_first_note && note <= tracker::mod_amiga_last_note);
+}
+
+ModReading read_mod_effects(const Module& m) {
+    ModReading r;
+    if (m.format != Format::mod) return r;
+    bool only_amiga = true, noise = m.mod_tag == "M.K.", left = false, extended = false;
+    int most_pan = 0;
+    for (const tracker::Pattern& p : m.patterns) {
+        int breaks = 0;
+        for (const std::vector<Cell>& row : p.rows) {
+            for (const Cell& c : row) {
+                int e = c.effect == 0 ? 0 : c.effect <= '9' ? c.effect - '0' : c.effect - 'A' + 10;
+                if (!amiga_note(c.note)) only_amiga = noise = false;
+                if ((e > 6 && e < 10) || (e == 14 && c.param > 1) || (e == 15 && c.param > 0x1F) ||
+                    (e == 13 && ++breaks > 1))
+                    noise = false;
+                if (e == 8) {
+                    most_pan = std::max<int>(most_pan, c.param);
+                    if (c.param < 0x80) left = true;
+                    if (c.param > 0x8F && c.param != 0xA4) extended = true;
+                } else if (e == 14 && (c.param & 0xF0) == 0x80) {
+                    most_pan = std::max(most_pan, (c.param & 15) << 4);
+                }
+            }
+        }
+    }
+    r.noise_tracker = noise;
+    r.half_panning = left && !extended && most_pan >= 0x30;
+    r.protracker = only_amiga && (m.mod_tag == "M.K." || m.mod_tag == "M!K!");
+    r.ignore_panning = r.protracker && most_pan < 0x30;
+    return r;
+}
+
+// A cell as libopenmpt plays it from the source, in terms an MO3 says the
+// same way. libopenmpt plays a muted S3M channel as Scream Tracker does: not
+// at all, its effects included; an MO3 cannot mute a channel, so its cells
+// are left out.
+Cell as_played(const Module& m, const ModReading& mod, int channel, const Cell& c) {
+    const bool muted = m.format == Format::s3m && channel < 32 && m.channel_setting[channel] != 255 &&
+                       (m.channel_setting[channel] & 0x80);
+    if (muted) return Cell{};
+    if (m.format != Format::mod) return c;
+    Cell out = c;
+    const bool pan = c.effect == '8' || (c.effect == 'E' && (c.param & 0xF0) == 0x80);
+    if (pan && mod.ignore_panning) out.effect = 0, out.param = 0;
+    if (c.effect == 'D' && mod.noise_tracker) out.param = 0;
+    if (c.effect == '8' && mod.half_panning && !mod.ignore_panning) {
+        if (c.param == 0xA4) {
+            out.effect = 'S';  // surround, as an S3M effect: only an MO3 says it so
+            out.param = 0x91;
+        } else {
+            out.param = static_cast<uint8_t>(std::min(c.param * 2, 255));
+        }
+    }
+    return out;
+}
+
 // One channel of one pattern: groups of up to 15 equal rows, then a 0 when
 // rows are left over (they are empty, and the reader fills them so).
-std::string encode_track(const Module& m, const tracker::Pattern& p, int channel, std::vector<uint8_t>& out) {
+std::string encode_track(const Module& m, const ModReading& mod, const tracker::Pattern& p, int channel,
+                         std::vector<uint8_t>& out) {
     out.clear();
     size_t rows = p.rows.size();
+    std::vector<Cell> cells(rows);
+    for (size_t row = 0; row < rows; ++row) cells[row] = as_played(m, mod, channel, p.rows[row][channel]);
     size_t used = rows;
-    while (used > 0 && p.rows[used - 1][channel] == Cell{}) --used;
+    while (used > 0 && cells[used - 1] == Cell{}) --used;
     std::vector<Command> commands, next;
     for (size_t row = 0; row < used;) {
-        std::string problem = cell_commands(m, p.rows[row][channel], commands);
+        std::string problem = cell_commands(m, cells[row], commands);
         if (!problem.empty()) return problem + " (pattern row " + std::to_string(row) + ")";
         size_t repeat = 1;
-        while (repeat < 15 && row + repeat < used && p.rows[row + repeat][channel] == p.rows[row][channel])
-            ++repeat;
+        while (repeat < 15 && row + repeat < used && cells[row + repeat] == cells[row]) ++repeat;
         out.push_back(static_cast<uint8_t>(repeat << 4 | commands.size()));
         for (const Command& c : commands) {
             out.push_back(c.type);
@@ -300,10 +409,10 @@ void put_instrument(ByteWriter& w, const tracker::Instrument& ins) {
 
 void put_sample(ByteWriter& w, const Module& m, int index, const SampleBlock& block) {
     const tracker::Sample& s = m.samples[index];
-    bool it = m.format == Format::it;
-    put_text(w, cut(s.name, it ? 25 : 22));
-    put_text(w, it ? cut(s.filename, 12) : "");
-    if (it) {
+    const bool it = m.format == Format::it, s3m = m.format == Format::s3m, xm = m.format == Format::xm;
+    put_text(w, cut(s.name, it ? 25 : s3m ? 27 : 22));
+    put_text(w, it || s3m ? cut(s.filename, 12) : "");
+    if (it || s3m) {
         w.u32(s.c5_speed);
         w.u8(0);
     } else {
@@ -314,16 +423,21 @@ void put_sample(ByteWriter& w, const Module& m, int index, const SampleBlock& bl
     if (it)
         w.u16(s.has_pan ? s.pan * 4u : 0xFFFF);
     else
-        w.u16(s.pan);
-    w.u32(static_cast<uint32_t>(s.pcm.size()));
+        w.u16(xm ? s.pan : 0xFFFF);
+    w.u32(tracker::frames(s));
     w.u32(s.loop ? s.loop_start : 0);
     w.u32(s.loop ? s.loop_end : 0);
+    const bool vorbis = block.coding == SampleCoding::vorbis || block.coding == SampleCoding::vorbis_shared;
     uint16_t flags = 0;
-    if (s.sixteen_bit) flags |= 0x01;
+    if (s.sixteen_bit || vorbis) flags |= 0x01;  // Vorbis decodes to 16-bit
     if (s.loop) flags |= s.ping_pong ? 0x30 : 0x10;
     if (s.sustain_loop) flags |= s.sustain_ping_pong ? 0x300 : 0x100;
+    if (s.stereo) flags |= 0x400;
     if (block.coding == SampleCoding::delta) flags |= 0x2000;
     if (block.coding == SampleCoding::prediction) flags |= 0x4000;
+    if (block.coding == SampleCoding::adlib) flags |= 0x8000;
+    if (block.coding == SampleCoding::vorbis) flags |= 0x3000;
+    if (block.coding == SampleCoding::vorbis_shared) flags |= 0x7000;
     w.u16(flags);
     // IT auto-vibrato: waveform, sweep (IT's rate), depth, rate (IT's speed)
     w.u8(it ? s.vibrato_type : 0);
@@ -337,7 +451,57 @@ void put_sample(ByteWriter& w, const Module& m, int index, const SampleBlock& bl
         w.u32(static_cast<uint32_t>(block.copy_of - index));  // negative: that many samples back
     else
         w.u32(block.coding == SampleCoding::raw ? 0 : static_cast<uint32_t>(block.bytes.size()));
-    w.u16(0);
+    w.u16(block.coding == SampleCoding::vorbis_shared ? static_cast<uint32_t>(block.header_bytes) : 0);
+    if (block.coding == SampleCoding::vorbis_shared)
+        w.u16(static_cast<uint32_t>(block.header_from - index));  // that many samples back
+}
+
+// An OpenMPT S3M plays in stereo whatever its master volume says.
+bool s3m_stereo(const Module& m) { return (m.mix_volume & 0x80) || (m.created_with & 0xF000) == 0x5000; }
+
+// The sample pre-amp libopenmpt gives the source: the IT mix volume; MOD's
+// from the channel count; S3M's from the master volume, scaled to 8/11 when
+// the song is mono.
+int sample_preamp(const Module& m) {
+    if (m.format == Format::it) return m.mix_volume;
+    if (m.format == Format::mod) return std::clamp(256 / m.channels, 32, 128);
+    if (m.format != Format::s3m) return 48;
+    int master = m.mix_volume;
+    int preamp = master == 2 || master == 0x12 ? 0x20
+                 : (master & 0x7F) == 0        ? 48
+                                               : std::max(master & 0x7F, 0x10);
+    if (!s3m_stereo(m)) preamp = (preamp * 8 + 5) / 11;
+    return preamp;
+}
+
+// IT's global volume; S3M's, where Scream Tracker before 3.20 reads 0 as full.
+uint8_t s3m_global_volume(const Module& m) {
+    if (m.format == Format::s3m && m.global_volume == 0 && m.created_with < 0x1320) return 64;
+    return m.global_volume;
+}
+
+// The MO3 header's channel pan (0..255 with 255 for full right, 127 surround)
+// for the pan libopenmpt gives the source's channel.
+uint8_t channel_pan_byte(const Module& m, int c) {
+    auto byte = [](int pan) { return static_cast<uint8_t>(pan >= 256 ? 255 : pan); };
+    switch (m.format) {
+        case Format::it: {
+            uint8_t pan = m.channel_pan[c];
+            return pan == 100 ? 127 : pan == 64 ? 255 : pan * 4;
+        }
+        case Format::xm:
+            return 128;
+        case Format::mod:
+            return c % 4 == 1 || c % 4 == 2 ? 0xC0 : 0x40;
+        case Format::s3m:
+            break;
+    }
+    if (c >= 32) return 128;
+    int pan = 128;
+    uint8_t setting = m.channel_setting[c];
+    if (setting != 255 && s3m_stereo(m)) pan = (setting & 8) ? 0xCC : 0x33;
+    if (m.channel_pan[c] & 0x20) pan = ((m.channel_pan[c] & 15) * 256 + 8) / 15;
+    return byte(pan);
 }
 
 // Files whose tracker versions name another tracker get that tracker's
@@ -352,7 +516,7 @@ std::string check_coverage(const Module& m) {
                 return "IT file from a tracker (version " + std::to_string(v) +
                        ") whose quirks an MO3 does not keep";
     } else {
-        bool checked = false;
+        bool checked = m.tracker.rfind("OpenMPT ", 0) == 0;
         for (const char* t : xm_trackers_checked) checked = checked || m.tracker == t;
         if (!checked)
             return "XM file from another tracker (\"" + m.tracker + "\") whose quirks an MO3 does not keep";
@@ -363,10 +527,116 @@ std::string check_coverage(const Module& m) {
     for (const tracker::Sample& s : m.samples)
         if (m.format == Format::it && s.vibrato_type > 2)
             return "random auto-vibrato plays differently on every load: it has no checked MO3 form";
+    if (m.format == Format::s3m) {
+        uint16_t v = m.created_with;
+        if ((v & 0xF000) != 0x1000 && (v & 0xF000) != 0x5000)
+            return "S3M file from a tracker (version " + std::to_string(v) +
+                   ") whose quirks an MO3 does not keep: Scream Tracker 3.20 and OpenMPT files are carried";
+        if ((v & 0xF000) == 0x1000 && v < 0x1320)
+            return "S3M file from Scream Tracker before 3.20, whose quirks an MO3 does not keep";
+        if (m.initial_tempo < 33) return "S3M initial tempo below 33, which an MO3 reads otherwise";
+        if (m.initial_speed == 255 && (v & 0xF000) == 0x1000)
+            return "S3M initial speed 255, which Scream Tracker files start at 6 and an MO3 at 255";
+    }
+    if ((m.format == Format::mod || m.format == Format::s3m) && !mo3_mix_volume(sample_preamp(m), mix))
+        return "the sample pre-amp of this " +
+               std::string(m.format == Format::mod ? "MOD (its channel count)" : "S3M (its master volume)") +
+               " has no exact MO3 form";
     return "";
 }
 
+// The XM's extensions as MO3 parts: OpenMPT's song message, its MIDI macros
+// (the MO3 chunk "MIDI"), and the rest (pattern and channel names, the
+// instrument and song property blocks) in the MO3 chunk "OMPT", which
+// libopenmpt reads as it reads them from the XM.
+struct Plugin {
+    int slot;  // 1-based
+    std::vector<uint8_t> data;
+};
+
+struct Extensions {
+    std::string message;
+    std::vector<uint8_t> midi;
+    std::vector<Plugin> plugins;
+    std::vector<uint32_t> channel_plugins;  // per channel, 0 = none
+    std::vector<uint8_t> openmpt;
+};
+
+// The MO3 plugin block: the channels' routing, then each plugin's slot, size
+// and data as the XM stores them, then 0.
+void put_plugins(ByteWriter& w, const Extensions& x) {
+    w.u8(x.channel_plugins.empty() ? 0 : 1);
+    for (uint32_t p : x.channel_plugins) w.u32(p);
+    for (const Plugin& p : x.plugins) {
+        w.u8(static_cast<uint32_t>(p.slot));
+        w.u32(static_cast<uint32_t>(p.data.size()));
+        w.out.insert(w.out.end(), p.data.begin(), p.data.end());
+    }
+    w.u8(0);
+}
+
+std::string split_extensions(const Module& m, Extensions& out) {
+    const std::vector<uint8_t>& x = m.extensions;
+    size_t at = 0;
+    auto id_at = [&](const char* id) { return x.size() - at >= 8 && std::memcmp(&x[at], id, 4) == 0; };
+    auto length_at = [&]() {
+        return static_cast<size_t>(x[at + 4] | x[at + 5] << 8 | x[at + 6] << 16 | uint32_t{x[at + 7]} << 24);
+    };
+    auto take = [&](std::vector<uint8_t>* into, bool with_header) -> bool {
+        size_t n = length_at();
+        if (n > x.size() - at - 8) return false;
+        if (into) into->insert(into->end(), x.begin() + at + (with_header ? 0 : 8), x.begin() + at + 8 + n);
+        at += 8 + n;
+        return true;
+    };
+    std::vector<uint8_t> text;
+    if (id_at("text") && !take(&text, false)) return "XM song message outside the file";
+    out.message.assign(text.begin(), text.end());
+    if (id_at("MIDI") && !take(&out.midi, false)) return "XM MIDI macros outside the file";
+    if (id_at("PNAM") && !take(&out.openmpt, true)) return "XM pattern names outside the file";
+    if (id_at("CNAM") && !take(&out.openmpt, true)) return "XM channel names outside the file";
+    // Mix plugins: "FX00".."FX99", "F100".."F255", and the channels' routing "CHFX".
+    auto digit = [&](size_t i) { return x[at + i] >= '0' && x[at + i] <= '9'; };
+    while (x.size() - at >= 8) {
+        if (id_at("CHFX")) {
+            std::vector<uint8_t> routing;
+            if (!take(&routing, false)) return "XM channel plugins outside the file";
+            out.channel_plugins.assign(m.channels, 0);
+            for (int c = 0; c < m.channels && 4u * c + 4 <= routing.size(); ++c)
+                out.channel_plugins[c] = routing[4 * c] | routing[4 * c + 1] << 8 | routing[4 * c + 2] << 16 |
+                                         uint32_t{routing[4 * c + 3]} << 24;
+        } else if (x[at] == 'F' && (x[at + 1] == 'X' || digit(1)) && digit(2) && digit(3)) {
+            int slot =
+                (x[at + 2] - '0') * 10 + (x[at + 3] - '0') + (x[at + 1] == 'X' ? 0 : (x[at + 1] - '0') * 100);
+            std::vector<uint8_t> data;
+            if (!take(&data, false)) return "XM mix plugin outside the file";
+            if (slot < 250) out.plugins.push_back({slot + 1, std::move(data)});
+        } else {
+            break;
+        }
+    }
+    if (x.size() - at >= 4 && (std::memcmp(&x[at], "XTPM", 4) == 0 || std::memcmp(&x[at], "STPM", 4) == 0)) {
+        out.openmpt.insert(out.openmpt.end(), x.begin() + at, x.end());
+        at = x.size();
+    }
+    if (at != x.size())
+        return "XM file with data after its samples that an MO3 does not carry (such as mix plugins)";
+    if (out.midi.size() > 0 && out.midi.size() != 4896)
+        return "XM MIDI macros of another size than an MO3 holds";
+    if (!out.openmpt.empty() && m.tracker.rfind("OpenMPT ", 0) != 0)
+        return "OpenMPT's instrument and song properties in an XM from another tracker";
+    return "";
+}
+
+void put_chunk(ByteWriter& w, const char* id, const std::vector<uint8_t>& data) {
+    w.text(id, 4);
+    w.u32(static_cast<uint32_t>(data.size()));
+    w.out.insert(w.out.end(), data.begin(), data.end());
+}
+
 }  // namespace
+
+bool plays_in_protracker_mode(const Module& m) { return read_mod_effects(m).protracker; }
 
 bool mo3_mix_volume(uint8_t it_mix_volume, int8_t& out) {
     for (int v = -128; v < 128; ++v) {
@@ -382,9 +652,12 @@ bool mo3_mix_volume(uint8_t it_mix_volume, int8_t& out) {
 std::string mo3_music_data(const Module& m, const std::vector<SampleBlock>& samples, MusicData& out) {
     std::string problem = tracker::check_module(m);
     if (problem.empty()) problem = check_coverage(m);
+    Extensions extensions;
+    if (problem.empty()) problem = split_extensions(m, extensions);
     if (!problem.empty()) return problem;
-    bool it = m.format == Format::it;
+    const bool it = m.format == Format::it, s3m = m.format == Format::s3m;
 
+    const ModReading mod = read_mod_effects(m);
     // Tracks, shared wherever two channels or patterns hold the same bytes.
     std::unordered_map<std::string, uint16_t> index_of;
     std::vector<const std::string*> tracks;
@@ -392,7 +665,7 @@ std::string mo3_music_data(const Module& m, const std::vector<SampleBlock>& samp
     std::vector<uint8_t> track;
     for (size_t p = 0; p < m.patterns.size(); ++p) {
         for (int c = 0; c < m.channels; ++c) {
-            problem = encode_track(m, m.patterns[p], c, track);
+            problem = encode_track(m, mod, m.patterns[p], c, track);
             if (!problem.empty())
                 return problem + ", pattern " + std::to_string(p) + ", channel " + std::to_string(c + 1);
             std::string key(track.begin(), track.end());
@@ -407,7 +680,7 @@ std::string mo3_music_data(const Module& m, const std::vector<SampleBlock>& samp
     out.tracks = static_cast<int>(tracks.size());
     ByteWriter w{out.bytes};
     put_text(w, cut(m.name, it ? 25 : 20));
-    put_text(w, m.message);
+    put_text(w, m.format == Format::xm ? extensions.message : m.message);
 
     w.u8(m.channels);
     w.u16(static_cast<uint32_t>(m.orders.size()));
@@ -419,23 +692,23 @@ std::string mo3_music_data(const Module& m, const std::vector<SampleBlock>& samp
     w.u8(m.initial_speed);
     w.u8(m.initial_tempo);
     uint32_t flags = 0x20000 | (m.linear_slides ? 0x01 : 0);
+    if (s3m) flags = 0x20000 | 0x02 | 0x08 | (m.amiga_limits ? 0x10 : 0) | (m.fast_volume_slides ? 0x04 : 0);
+    if (m.format == Format::mod) flags = 0x20000 | 0x80 | 0x08;
     if (it) {
         flags |= 0x100 | 0x08;
         if (!m.instruments.empty()) flags |= 0x200;
         if (!m.compatible_gxx) flags |= 0x400;
         if (!m.old_effects) flags |= 0x800;
     }
+    if (!extensions.plugins.empty() || !extensions.channel_plugins.empty()) flags |= 0x100000;
     w.u32(flags);
     int8_t mix = -4;
-    if (it) mo3_mix_volume(m.mix_volume, mix);
-    w.u8(it ? m.global_volume : 128);
+    mo3_mix_volume(sample_preamp(m), mix);
+    w.u8(it || s3m ? s3m_global_volume(m) : 128);
     w.u8(it ? m.pan_separation : 128);
     w.u8(static_cast<uint8_t>(mix));
     for (int c = 0; c < 64; ++c) w.u8(it ? m.channel_volume[c] : 64);
-    for (int c = 0; c < 64; ++c) {
-        uint8_t pan = m.channel_pan[c];
-        w.u8(!it ? 128 : pan == 100 ? 127 : pan == 64 ? 255 : pan * 4);
-    }
+    for (int c = 0; c < 64; ++c) w.u8(channel_pan_byte(m, c));
     w.zeros(16 + 128 * 2);  // no macros: the default MIDI configuration
 
     for (uint16_t o : m.orders) w.u8(o);
@@ -452,6 +725,9 @@ std::string mo3_music_data(const Module& m, const std::vector<SampleBlock>& samp
             put_instrument(w, ins);
     }
     for (size_t i = 0; i < m.samples.size(); ++i) put_sample(w, m, static_cast<int>(i), samples[i]);
+    if (!extensions.plugins.empty() || !extensions.channel_plugins.empty()) put_plugins(w, extensions);
+    if (!extensions.midi.empty()) put_chunk(w, "MIDI", extensions.midi);
+    if (!extensions.openmpt.empty()) put_chunk(w, "OMPT", extensions.openmpt);
     return "";
 }
 

@@ -20,6 +20,12 @@ namespace mo3 {
 
 std::string verify_mo3(const std::vector<uint8_t>& source, const std::vector<uint8_t>& mo3_file);
 
+// For an MO3 with lossy samples: "" when both load and reach the same orders
+// and rows in the same blocks of the whole song, with `snr_db` the signal-to-
+// noise ratio of the MO3's render against the source's; else one line.
+std::string measure_lossy_mo3(const std::vector<uint8_t>& source, const std::vector<uint8_t>& mo3_file,
+                              double& snr_db);
+
 // The text with every control character but the line break written as \xHH:
 // C0 controls, DEL, and the C1 controls in their UTF-8 form (C2 80..C2 9F).
 // Other bytes, UTF-8 included, pass as they are.

@@ -1,7 +1,9 @@
-// An MO3 file made from an IT or XM module plays exactly like it in
+// An MO3 file made from an IT, XM, MOD or S3M module plays exactly like it in
 // libopenmpt: the same PCM, order/row trace, orders, patterns, rows and
 // duration, for each way of packing the music and storing the samples.
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "platform/os/whole_file.h"
 #include "tests/support/openmpt_render.h"
@@ -9,6 +11,8 @@
 #include "tracker/bytes.h"
 #include "tracker/it_file.h"
 #include "tracker/mo3/mo3_file.h"
+#include "tracker/mod_file.h"
+#include "tracker/s3m_file.h"
 #include "tracker/xm_file.h"
 
 using namespace mo3;
@@ -17,8 +21,10 @@ namespace {
 
 std::vector<uint8_t> source_bytes(const tracker::Module& m) {
     std::vector<uint8_t> bytes;
-    std::string problem =
-        m.format == tracker::Format::it ? tracker::write_it(m, bytes) : tracker::write_xm(m, bytes);
+    std::string problem = m.format == tracker::Format::it    ? tracker::write_it(m, bytes)
+                          : m.format == tracker::Format::xm  ? tracker::write_xm(m, bytes)
+                          : m.format == tracker::Format::mod ? tracker::write_mod(m, bytes)
+                                                             : tracker::write_s3m(m, bytes);
     EXPECT_EQ(problem, "");
     return bytes;
 }
@@ -57,6 +63,8 @@ TEST(Mo3Playback, MatchesTheSourceModule) {
     };
     std::vector<TestSong> songs = it_test_songs();
     for (TestSong& s : xm_test_songs()) songs.push_back(s);
+    for (TestSong& s : mod_test_songs()) songs.push_back(s);
+    for (TestSong& s : s3m_test_songs()) songs.push_back(s);
     for (uint32_t seed : {1, 2}) {
         songs.push_back({"random it " + std::to_string(seed), random_song(tracker::Format::it, seed)});
         songs.push_back({"random xm " + std::to_string(seed), random_song(tracker::Format::xm, seed)});
@@ -84,4 +92,25 @@ TEST(Mo3Playback, OurSongMatchesItsSource) {
     EXPECT_TRUE(has_sound(source));
     EXPECT_LT(packed.size(), it.size());
     expect_same_playback(source, openmpt_render(packed));
+}
+
+// The demo's song with Vorbis samples at the default quality: at most half
+// the lossless MO3, the same orders and rows, and a song SNR of 20 dB or more.
+TEST(Mo3Vorbis, OurSongAtHalfTheSizeAndTwentyDecibels) {
+    const std::string out = testing::TempDir() + "/mo3_vorbis.mo3";
+    Mo3Options options;
+    options.vorbis = true;
+    Mo3Report report;
+    ASSERT_EQ(convert_to_mo3(FP_MUSIC_IT_FILE, out, options, report), "");
+    EXPECT_LE(report.file_bytes * 2, report.lossless_file_bytes);
+    EXPECT_GE(report.song_snr_db, 20.0);
+    EXPECT_GT(report.vorbis_samples, 0);
+    std::vector<uint8_t> source, lossy;
+    ASSERT_TRUE(read_file(FP_MUSIC_IT_FILE, max_module_file_bytes, source, nullptr));
+    ASSERT_TRUE(read_file(out, max_module_file_bytes, lossy, nullptr));
+    EXPECT_EQ(lossy.size(), report.file_bytes);
+    OpenmptRender a = openmpt_render(source), b = openmpt_render(lossy);
+    ASSERT_TRUE(b.loaded);
+    EXPECT_EQ(b.trace, a.trace);
+    std::remove(out.c_str());
 }

@@ -43,6 +43,15 @@ TEST(Mo3Writer, RefusesWhatItCannotCarry) {
     Module other_it = it, other_xm = xm;
     other_it.created_with = 0x0888;
     other_xm.tracker = "Another Tracker 1.0";
+    Module mod = mod_test_songs()[0].module, s3m = s3m_test_songs()[0].module;
+    Module three_channels = mod, impulse_s3m = s3m, slow_s3m = s3m, plugins = xm;
+    three_channels.channels = 3;
+    three_channels.mod_tag = "3CHN";
+    for (tracker::Pattern& p : three_channels.patterns)
+        for (std::vector<Cell>& row : p.rows) row.pop_back();
+    impulse_s3m.created_with = 0x3214;
+    slow_s3m.initial_tempo = 32;
+    plugins.extensions = {'F', 'X', '0', '0', 0, 0, 0, 0, 'J', 'U', 'N', 'K', 4, 0, 0, 0, 1, 2, 3, 4};
     const Case cases[] = {
         {"IT G01 alone", with_cell(it, Cell{0, 0, 0, 0, 'G', 0x01}), "volume-column entry"},
         {"IT H05 alone", with_cell(it, Cell{0, 0, 0, 0, 'H', 0x05}), "volume-column entry"},
@@ -59,6 +68,12 @@ TEST(Mo3Writer, RefusesWhatItCannotCarry) {
         {"order past the patterns", broken, "order"},
         {"IT from another tracker", other_it, "tracker"},
         {"XM from another tracker", other_xm, "tracker"},
+        {"XM data after the samples", plugins, "does not carry"},
+        {"MOD tremolo ramp waveform", with_cell(mod, Cell{0, 0, 0, 0, 'E', 0x71}), "ramp waveform"},
+        {"MOD of 3 channels", three_channels, "pre-amp"},
+        {"S3M volume-column pan", with_cell(s3m, Cell{0, 0, 'p', 20, 0, 0}), "volume-column pan"},
+        {"S3M from Impulse Tracker", impulse_s3m, "tracker"},
+        {"S3M initial tempo 32", slow_s3m, "tempo below 33"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
