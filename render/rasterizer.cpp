@@ -15,7 +15,7 @@
 
 using namespace raster;
 
-void draw_lit_triangle(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex* corners,
+void draw_lit_triangle(uint32_t* pixels, uint32_t* depth_buffer, const ProjectedCorner* corners,
                        const Light* light, int32_t width, int32_t height) {
     if (width <= 0) return;  // no column to draw (and no row stride to walk)
     Setup st;
