@@ -33,7 +33,7 @@
 #include "render/scene.h"
 
 void draw_lit_triangle(uint32_t* pixels, uint32_t* depth_buffer, const ProjectedCorner* corners,
-                       const Light* light, int32_t width, int32_t height);
+                       const Light& light, int32_t width, int32_t height);
 
 // The listed faces of a mesh, in list order, each drawn exactly as
 // draw_lit_triangle draws the same corners; corners holds the mesh's

@@ -76,8 +76,8 @@ void draw_span(uint32_t* pixels, uint32_t* depth_buffer, size_t row_offset, cons
 }  // namespace
 
 void draw_lit_triangle_reference(uint32_t* pixels, uint32_t* depth_buffer, const ProjectedCorner* corners,
-                                 const Light* light, int32_t width, int32_t height) {
-    const Colour colour{light->red, light->green, light->blue};
+                                 const Light& light, int32_t width, int32_t height) {
+    const Colour colour{light.red, light.green, light.blue};
     const ProjectedCorner& v0 = corners[0];
     const ProjectedCorner& v1 = corners[1];
     const ProjectedCorner& v2 = corners[2];

@@ -53,7 +53,7 @@ void draw_mesh(const Scene& scene, const Mesh& mesh, uint32_t* pixels, uint32_t*
                                              project_corner(scene, mesh.view_vertices[face.vertex_b]),
                                              project_corner(scene, mesh.view_vertices[face.vertex_c])};
         if (off_screen(scene, triangle)) continue;
-        draw_lit_triangle_reference(pixels, depth_buffer, triangle, scene.light, scene.width, scene.height);
+        draw_lit_triangle_reference(pixels, depth_buffer, triangle, *scene.light, scene.width, scene.height);
     }
 }
 

@@ -8,7 +8,7 @@
 int run_compose(int argc, char** argv) {
     if (argc != 2) return usage_error;
     tracker::Module module;
-    std::string problem = music::arrange(music::fixed_point_song(), module);
+    std::string problem = song::arrange(song::fixed_point_song(), module);
     if (problem.empty()) problem = tracker::write_it_file(module, argv[1]);
     if (!problem.empty()) {
         std::fprintf(stderr, "compose: %s\n", problem.c_str());

@@ -31,13 +31,13 @@ TEST(RasterizerDifferential, FastFormsMatchThePlainOne) {
                                   static_cast<uint8_t>(source.any()),
                                   static_cast<uint8_t>(source.any()),
                                   static_cast<uint8_t>(source.any())};
-                draw_lit_triangle_reference(plain.pixels(), plain.depth(), t.data(), &light, size.width,
+                draw_lit_triangle_reference(plain.pixels(), plain.depth(), t.data(), light, size.width,
                                             size.height);
                 use_avx2_paths(false);
-                draw_lit_triangle(portable.pixels(), portable.depth(), t.data(), &light, size.width,
+                draw_lit_triangle(portable.pixels(), portable.depth(), t.data(), light, size.width,
                                   size.height);
                 use_avx2_paths(true);
-                draw_lit_triangle(vector.pixels(), vector.depth(), t.data(), &light, size.width, size.height);
+                draw_lit_triangle(vector.pixels(), vector.depth(), t.data(), light, size.width, size.height);
             }
             ASSERT_EQ(portable.pixel_store, plain.pixel_store)
                 << size.width << "x" << size.height << " " << batch;
@@ -87,7 +87,7 @@ TEST(RasterizerDifferential, FaceListsMatchThePlainForm) {
                 for (uint32_t f : list) {
                     const ProjectedCorner t[3] = {corners[faces[f].vertex_a], corners[faces[f].vertex_b],
                                                   corners[faces[f].vertex_c]};
-                    draw_lit_triangle_reference(plain.pixels(), plain.depth(), t, &light, size.width,
+                    draw_lit_triangle_reference(plain.pixels(), plain.depth(), t, light, size.width,
                                                 size.height);
                 }
                 use_avx2_paths(avx2);
@@ -141,14 +141,14 @@ TEST(RasterizerDifferential, PointedTopsAtTheFrameEdges) {
     TestFrame plain(width, height);
     for (const Face& f : faces) {
         const ProjectedCorner t[3] = {corners[f.vertex_a], corners[f.vertex_b], corners[f.vertex_c]};
-        draw_lit_triangle_reference(plain.pixels(), plain.depth(), t, &light, width, height);
+        draw_lit_triangle_reference(plain.pixels(), plain.depth(), t, light, width, height);
     }
     EXPECT_GT(plain.lit_count(), 40u);
     for (const bool avx2 : {true, false}) {
         use_avx2_paths(avx2);
         TestFrame single(width, height), listed(width, height);
         for (const Face& f : faces) {
-            draw_lit_triangle(single.pixels(), single.depth(), &corners[f.vertex_a], &light, width, height);
+            draw_lit_triangle(single.pixels(), single.depth(), &corners[f.vertex_a], light, width, height);
         }
         draw_lit_faces(listed.pixels(), listed.depth(), corners.data(), static_cast<uint32_t>(corners.size()),
                        faces.data(), list.data(), list.size(), light, width, height);
@@ -172,8 +172,8 @@ TEST(RasterizerGuard, NoWriteLeavesTheFrame) {
             ProjectedCorner t[3];
             for (ProjectedCorner& c : t) c = {any(), any(), any(), any()};
             if (i % 3 == 0) t[1].y = t[0].y;
-            draw_lit_triangle_reference(plain.pixels(), plain.depth(), t, &light, size.width, size.height);
-            draw_lit_triangle(fast.pixels(), fast.depth(), t, &light, size.width, size.height);
+            draw_lit_triangle_reference(plain.pixels(), plain.depth(), t, light, size.width, size.height);
+            draw_lit_triangle(fast.pixels(), fast.depth(), t, light, size.width, size.height);
         }
         EXPECT_TRUE(plain.guards_intact()) << size.width << "x" << size.height;
         EXPECT_TRUE(fast.guards_intact()) << size.width << "x" << size.height;
@@ -183,8 +183,8 @@ TEST(RasterizerGuard, NoWriteLeavesTheFrame) {
     for (const Size& size : {Size{0, 10}, Size{10, 0}, Size{-5, 10}, Size{10, -5}}) {
         TestFrame f(size.width, size.height);
         const ProjectedCorner t[3] = {corner(0, 0), corner(8, 0), corner(0, 8)};
-        draw_lit_triangle_reference(f.pixels(), f.depth(), t, &light, size.width, size.height);
-        draw_lit_triangle(f.pixels(), f.depth(), t, &light, size.width, size.height);
+        draw_lit_triangle_reference(f.pixels(), f.depth(), t, light, size.width, size.height);
+        draw_lit_triangle(f.pixels(), f.depth(), t, light, size.width, size.height);
         EXPECT_TRUE(f.guards_intact());
     }
 }

@@ -12,16 +12,16 @@
 
 namespace {
 
-using DrawFn = void (*)(uint32_t*, uint32_t*, const ProjectedCorner*, const Light*, int32_t, int32_t);
+using DrawFn = void (*)(uint32_t*, uint32_t*, const ProjectedCorner*, const Light&, int32_t, int32_t);
 
-void draw_fast_portable(uint32_t* p, uint32_t* d, const ProjectedCorner* c, const Light* l, int32_t w,
+void draw_fast_portable(uint32_t* p, uint32_t* d, const ProjectedCorner* c, const Light& l, int32_t w,
                         int32_t h) {
     use_avx2_paths(false);
     draw_lit_triangle(p, d, c, l, w, h);
     use_avx2_paths(true);
 }
 
-void draw_fast_default(uint32_t* p, uint32_t* d, const ProjectedCorner* c, const Light* l, int32_t w,
+void draw_fast_default(uint32_t* p, uint32_t* d, const ProjectedCorner* c, const Light& l, int32_t w,
                        int32_t h) {
     use_avx2_paths(true);
     draw_lit_triangle(p, d, c, l, w, h);
@@ -41,7 +41,7 @@ class RasterizerRules : public ::testing::TestWithParam<Rasterizer> {
     void draw(TestFrame& f, ProjectedCorner a, ProjectedCorner b, ProjectedCorner c,
               const Light& light = demo_light) {
         const ProjectedCorner corners[3] = {a, b, c};
-        GetParam().draw(f.pixels(), f.depth(), corners, &light, f.width, f.height);
+        GetParam().draw(f.pixels(), f.depth(), corners, light, f.width, f.height);
         ASSERT_TRUE(f.guards_intact());
     }
 };

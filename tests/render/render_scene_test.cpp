@@ -180,7 +180,7 @@ TEST_P(SceneTest, ScreenTestsDropTrianglesWhollyPastOneSide) {
         const ProjectedCorner corners[3] = {corner(c.columns[0], 50), corner(c.columns[1], 50),
                                             corner(c.columns[2], 60)};
         TestFrame direct(320, 200);
-        draw_lit_triangle(direct.pixels(), direct.depth(), corners, &s.light, 320, 200);
+        draw_lit_triangle(direct.pixels(), direct.depth(), corners, s.light, 320, 200);
         EXPECT_TRUE(direct.lit(c.column_of_pixel, c.row_of_pixel)) << c.what;
     }
 }
