@@ -41,8 +41,11 @@ bool follows_music(uint32_t music_position, int32_t music_start_tick) {
     return music_start_tick != 0 && music_order_byte(music_position) < 9;
 }
 
-}  // namespace
+struct LightColour {
+    uint8_t red, green, blue;
+};
 
+// The light's colour and the camera's distance for these clocks.
 LightColour light_colour(uint32_t music_position, int32_t music_start_tick) {
     if (!follows_music(music_position, music_start_tick)) return {255, 220, 20};
     const uint32_t o = music_order_byte(music_position);
@@ -54,6 +57,8 @@ int32_t camera_distance(uint32_t music_position, int32_t music_start_tick) {
     if (follows_music(music_position, music_start_tick) && music_row_bit(music_position)) return 3000;
     return 4000;
 }
+
+}  // namespace
 
 void animate_scene(Scene& scene, int32_t tick, uint32_t music_position, int32_t music_start_tick) {
     Camera& camera = scene.cameras[0];

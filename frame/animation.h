@@ -19,10 +19,3 @@
 bool complete_scene(Scene& scene);
 
 void animate_scene(Scene& scene, int32_t tick, uint32_t music_position, int32_t music_start_tick);
-
-struct LightColour {
-    uint8_t red, green, blue;
-};
-// The light's colour and the camera's distance for these clocks.
-LightColour light_colour(uint32_t music_position, int32_t music_start_tick);
-int32_t camera_distance(uint32_t music_position, int32_t music_start_tick);

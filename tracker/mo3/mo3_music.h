@@ -43,8 +43,4 @@ struct MusicData {
 
 std::string mo3_music_data(const tracker::Module& m, const std::vector<SampleBlock>& samples, MusicData& out);
 
-// The MO3 header's mix-volume byte for an IT mix volume, or false if none
-// gives exactly that volume.
-bool mo3_mix_volume(uint8_t it_mix_volume, int8_t& out);
-
 }  // namespace mo3
