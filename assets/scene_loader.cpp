@@ -90,7 +90,7 @@ int read_mesh(const uint8_t* data, size_t length, size_t& p, Mesh& mesh, bool fi
     mesh.vertex_count = n;
     mesh.source_vertices = new Vertex[n];
     mesh.vertices = new Vertex[n];
-    mesh.screen_vertices = new ScreenVertex[n];  // the renderer fills it
+    mesh.view_vertices = new ViewVertex[n];  // the renderer fills it
     status = read_triples(data + at + 12, n, 1.0, mesh.source_vertices, &Vertex::x, &Vertex::y, &Vertex::z);
     if (status != 0) return status;
     p = static_cast<size_t>(at) + 12 + 12 * static_cast<size_t>(n);

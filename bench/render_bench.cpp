@@ -87,22 +87,22 @@ BENCHMARK(BM_Sphere)->Arg(1 << 10)->Arg(1 << 14)->Arg(1 << 18)->Arg(1 << 20)->Un
 
 // A clockwise triangle of about 10,000 pixels with an intensity gradient;
 // its key grows every call so that every pixel passes the depth test.
-template <void (*Draw)(uint32_t*, uint32_t*, const ScreenVertex*, const Light*, int32_t, int32_t)>
+template <void (*Draw)(uint32_t*, uint32_t*, const ProjectedCorner*, const Light&, int32_t, int32_t)>
 void fill_bench(benchmark::State& state) {
     auto pixels = std::make_unique<uint32_t[]>(frame_pixels);
     auto depth = std::make_unique<uint32_t[]>(frame_pixels);
     const Light light{0, 0, 0, 255, 220, 20};
-    ScreenVertex corners[3] = {{30, 20, 0, 1, 40}, {210, 20, 0, 1, 255}, {30, 131, 0, 1, 120}};
+    ProjectedCorner corners[3] = {{30, 20, 1, 40}, {210, 20, 1, 255}, {30, 131, 1, 120}};
     std::memset(depth.get(), 0, frame_pixels * 4);
-    Draw(pixels.get(), depth.get(), corners, &light, width, height);
+    Draw(pixels.get(), depth.get(), corners, light, width, height);
     uint64_t area = 0;
     for (size_t p = 0; p < frame_pixels; ++p) area += depth[p] != 0;
 
     int32_t key = 1;
     for (auto _ : state) {
         key = key == INT32_MAX ? 1 : key + 1;
-        for (ScreenVertex& c : corners) c.inv_depth = key;
-        Draw(pixels.get(), depth.get(), corners, &light, width, height);
+        for (ProjectedCorner& c : corners) c.inv_depth = key;
+        Draw(pixels.get(), depth.get(), corners, light, width, height);
         benchmark::DoNotOptimize(pixels.get());
         benchmark::ClobberMemory();
     }

@@ -38,7 +38,6 @@ Picture make_picture(int width, int height) {
     return p;
 }
 
-size_t rgb_frame_bytes(const Picture& p) { return 4 * static_cast<size_t>(p.width) * p.height; }
 size_t yuv420_frame_bytes(const Picture& p) { return static_cast<size_t>(p.width) * p.height * 3 / 2; }
 
 // Output rows that show the same source row (or pair of rows) as the row

@@ -21,8 +21,7 @@ struct Picture {
 };
 
 Picture make_picture(int width, int height);
-// Bytes of one frame in each form.
-size_t rgb_frame_bytes(const Picture& p);
+// Bytes of one 4:2:0 frame.
 size_t yuv420_frame_bytes(const Picture& p);
 
 // out: width * height words.

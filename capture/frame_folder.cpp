@@ -6,11 +6,16 @@
 
 #include "assets/frame_file.h"
 
+namespace {
+
+// "frame00042.png"; more digits past 99,999.
 std::string frame_file_name(uint64_t frame) {
     char name[32];
     std::snprintf(name, sizeof name, "frame%05llu.png", static_cast<unsigned long long>(frame));
     return name;
 }
+
+}  // namespace
 
 bool write_png_batch(const std::string& folder, uint64_t first,
                      const std::vector<std::vector<uint32_t>>& frames, size_t count, int width, int height,

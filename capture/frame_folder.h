@@ -12,9 +12,6 @@
 #include <string>
 #include <vector>
 
-// "frame00042.png"; more digits past 99,999.
-std::string frame_file_name(uint64_t frame);
-
 bool write_png_batch(const std::string& folder, uint64_t first,
                      const std::vector<std::vector<uint32_t>>& frames, size_t count, int width, int height,
                      std::string* error);

@@ -66,8 +66,12 @@ std::string find_ffmpeg() {
     return "";
 }
 
+namespace {
+
+// Whether frames go to the encoder as 4:2:0 planes (else 0x00RRGGBB words).
 bool encoder_takes_yuv420(VideoFormat format) { return format != VideoFormat::mkv; }
 
+// The encoder's arguments, without the program's name.
 std::vector<std::string> encoder_arguments(const EncoderSettings& s) {
     const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
     const std::string sar = "setsar=" + std::to_string(s.sar_num) + "/" + std::to_string(s.sar_den);
@@ -105,6 +109,8 @@ std::vector<std::string> encoder_arguments(const EncoderSettings& s) {
     a.insert(a.end(), {"-fflags", "+bitexact", s.out_path});
     return a;
 }
+
+}  // namespace
 
 bool start_encoder(VideoEncoder& e, const std::string& program, const EncoderSettings& s,
                    std::string* error) {

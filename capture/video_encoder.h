@@ -37,10 +37,6 @@ struct VideoEncoder {
 // The first regular executable file named ffmpeg on PATH, or "" when there
 // is none.
 std::string find_ffmpeg();
-// Whether frames go to the encoder as 4:2:0 planes (else 0x00RRGGBB words).
-bool encoder_takes_yuv420(VideoFormat format);
-// The encoder's arguments, without the program's name.
-std::vector<std::string> encoder_arguments(const EncoderSettings& s);
 // Starts `program` with those arguments; false (with a reason) when it cannot.
 bool start_encoder(VideoEncoder& e, const std::string& program, const EncoderSettings& s, std::string* error);
 // One frame's bytes; false when the encoder is gone or a stop was requested

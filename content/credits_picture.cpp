@@ -54,13 +54,6 @@ double card_distance(int x, int y) {
     return outside + std::min(std::max(px, py), 0.0) - corner_radius;
 }
 
-Font open_or_throw(const std::string& path, int px) {
-    Font font;
-    std::string error;
-    if (!open_font(font, path, px, error)) throw std::runtime_error(error);
-    return font;
-}
-
 // Text drawn over the panel, fading from the panel colour into `ramps` at its edges.
 void paint_panel_text(LayerPicture& picture, const Coverage& ink, const std::vector<int>& ramps,
                       int rows_per_ramp, int top) {
@@ -77,14 +70,12 @@ void paint_panel_text(LayerPicture& picture, const Coverage& ink, const std::vec
 // The largest size at which the widest role, the gap and the widest name fit the card.
 int fit_line_height(const std::string& role_path, const std::string& who_path, int max_height) {
     for (int px = max_height; px >= 8; --px) {
-        Font role = open_or_throw(role_path, px), who = open_or_throw(who_path, px);
+        OwnedFont role(role_path, px), who(who_path, px);
         int widest_role = 0, widest_who = 0;
         for (const CreditLine& line : credit_lines) {
-            widest_role = std::max(widest_role, measure_text(role, line.role).advance);
-            widest_who = std::max(widest_who, measure_text(who, line.who).advance);
+            widest_role = std::max(widest_role, measure_text(role.font, line.role).advance);
+            widest_who = std::max(widest_who, measure_text(who.font, line.who).advance);
         }
-        close_font(role);
-        close_font(who);
         if (widest_role + role_gap + widest_who <= card_width - 2 * inner_margin) return px;
     }
     throw std::runtime_error("the credit lines do not fit the card");
@@ -126,37 +117,34 @@ RawImage make_credits_picture(const std::string& font_dir) {
         fit_pixel_height(heading_path, heading_text, card_width - 2 * inner_margin, heading_height, 8);
     if (heading_px == 0)
         throw std::runtime_error("the credits heading does not fit (or no font at " + heading_path + ")");
-    Font heading = open_or_throw(heading_path, heading_px);
-    const TextBox hb = measure_text(heading, heading_text);
+    OwnedFont heading(heading_path, heading_px);
+    const TextBox hb = measure_text(heading.font, heading_text);
     Coverage heading_ink = make_coverage(card_width, card_height);
     const int heading_baseline = heading_top + hb.above + (heading_height - hb.above - hb.below) / 2;
-    draw_text(heading, heading_ink, (card_width - (hb.right - hb.left)) / 2 - hb.left, heading_baseline,
+    draw_text(heading.font, heading_ink, (card_width - (hb.right - hb.left)) / 2 - hb.left, heading_baseline,
               heading_text);
-    close_font(heading);
     paint_panel_text(picture, heading_ink, heading_ramps,
                      (hb.above + hb.below + heading_hues - 1) / heading_hues, heading_baseline - hb.above);
 
     // The lines: roles right-aligned against the gap, names after it.
     const std::string role_path = font_dir + "/" + role_font, who_path = font_dir + "/" + line_font;
     const int line_px = fit_line_height(role_path, who_path, line_pitch - 6);
-    Font role = open_or_throw(role_path, line_px), who = open_or_throw(who_path, line_px);
+    OwnedFont role(role_path, line_px), who(who_path, line_px);
     int widest_role = 0, widest_who = 0;
     for (const CreditLine& line : credit_lines) {
-        widest_role = std::max(widest_role, measure_text(role, line.role).advance);
-        widest_who = std::max(widest_who, measure_text(who, line.who).advance);
+        widest_role = std::max(widest_role, measure_text(role.font, line.role).advance);
+        widest_who = std::max(widest_who, measure_text(who.font, line.who).advance);
     }
     const int split = (card_width - (widest_role + role_gap + widest_who)) / 2 + widest_role;
     Coverage role_ink = make_coverage(card_width, card_height),
              who_ink = make_coverage(card_width, card_height);
     for (size_t i = 0; i < credit_lines.size(); ++i) {
         const int baseline =
-            lines_top + static_cast<int>(i) * line_pitch + (line_pitch + role.ascender) / 2 - 2;
-        draw_text(role, role_ink, split - measure_text(role, credit_lines[i].role).advance, baseline,
-                  credit_lines[i].role);
-        draw_text(who, who_ink, split + role_gap, baseline, credit_lines[i].who);
+            lines_top + static_cast<int>(i) * line_pitch + (line_pitch + role.font.ascender) / 2 - 2;
+        draw_text(role.font, role_ink, split - measure_text(role.font, credit_lines[i].role).advance,
+                  baseline, credit_lines[i].role);
+        draw_text(who.font, who_ink, split + role_gap, baseline, credit_lines[i].who);
     }
-    close_font(role);
-    close_font(who);
     paint_panel_text(picture, role_ink, role_ramp, 1, 0);
     paint_panel_text(picture, who_ink, who_ramp, 1, 0);
     return picture.image;

@@ -58,6 +58,10 @@ uint8_t& index_at(LayerPicture& picture, int x, int y) {
     return picture.image.indices[static_cast<size_t>(y) * picture.width + x];
 }
 
+namespace {
+
+// The coverage grown by `radius` pixels: each pixel takes the largest value
+// within that distance.
 Coverage dilate(const Coverage& ink, double radius) {
     Coverage grown = make_coverage(ink.width, ink.height);
     const int reach = static_cast<int>(std::ceil(radius));
@@ -77,6 +81,8 @@ Coverage dilate(const Coverage& ink, double radius) {
     }
     return grown;
 }
+
+}  // namespace
 
 void paint_outlined_text(LayerPicture& picture, const Coverage& ink, int x0, int y0, double outline,
                          int solid, const std::vector<int>& ramps, int steps,

@@ -51,10 +51,6 @@ Rgb6 mix(Rgb6 a, Rgb6 b, double t);
 
 uint8_t& index_at(LayerPicture& picture, int x, int y);
 
-// The coverage grown by `radius` pixels: each pixel takes the largest value
-// within that distance.
-Coverage dilate(const Coverage& ink, double radius);
-
 // Outlined text: every pixel where the grown ink reaches `solid` (0..255) is
 // painted; its colour is the ramp chosen by hue(x, y) (0..1 over `ramps`, each
 // running from black to the letter colour), at the step of the ink coverage,

@@ -41,14 +41,12 @@ RawImage make_scroller_picture(const std::string& font_dir) {
         fit_pixel_height(path, scroll_text, strip_width - lead_in - min_gap, strip_height - 2 * margin, 12);
     if (px == 0)
         throw std::runtime_error("the scroll text does not fit its strip (or no font at " + path + ")");
-    Font font;
-    std::string error;
-    if (!open_font(font, path, px, error)) throw std::runtime_error(error);
+    OwnedFont owned(path, px);
+    Font& font = owned.font;
     const TextBox box = measure_text(font, scroll_text);
     Coverage ink = make_coverage(strip_width, strip_height);
     const int baseline = (strip_height - (box.above + box.below)) / 2 + box.above;
     draw_text(font, ink, lead_in - std::min(box.left, 0), baseline, scroll_text);
-    close_font(font);
 
     LayerPicture picture = make_layer_picture(strip_width, strip_height, LayerKey::blue_zero);
     std::vector<int> ramps;

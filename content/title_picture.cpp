@@ -41,15 +41,13 @@ RawImage make_title_picture(const std::string& font_dir) {
     const int px =
         fit_pixel_height(path, title_text, frame_width - 2 * margin, frame_height - 2 * margin, 12);
     if (px == 0) throw std::runtime_error("the title does not fit its frame (or no font at " + path + ")");
-    Font font;
-    std::string error;
-    if (!open_font(font, path, px, error)) throw std::runtime_error(error);
+    OwnedFont owned(path, px);
+    Font& font = owned.font;
     const TextBox box = measure_text(font, title_text);
     Coverage ink = make_coverage(frame_width, frame_height);
     const int pen_x = (frame_width - (box.right - box.left)) / 2 - box.left;
     const int baseline = (frame_height - (box.above + box.below)) / 2 + box.above;
     draw_text(font, ink, pen_x, baseline, title_text);
-    close_font(font);
 
     LayerPicture picture = make_layer_picture(frame_width, frame_height * frame_count, LayerKey::blue_zero);
     std::vector<int> ramps;

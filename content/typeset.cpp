@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <stdexcept>
 
 Coverage make_coverage(int width, int height) {
     Coverage canvas;
@@ -43,6 +44,13 @@ void close_font(Font& font) {
     if (font.library) FT_Done_FreeType(font.library);
     font = Font{};
 }
+
+OwnedFont::OwnedFont(const std::string& path, int pixel_height) {
+    std::string error;
+    if (!open_font(font, path, pixel_height, error)) throw std::runtime_error(error);
+}
+
+OwnedFont::~OwnedFont() { close_font(font); }
 
 uint32_t next_code_point(std::string_view text, size_t& pos) {
     constexpr uint32_t replacement = 0xFFFD;

@@ -1,6 +1,7 @@
 // Typesetting with FreeType: anti-aliased text into an 8-bit coverage canvas.
 //
-// Contract: a Font is opened at one pixel height and closed with close_font;
+// Contract: a Font is opened at one pixel height and closed with close_font
+// (or owned by an OwnedFont);
 // it owns its FreeType library instance, so fonts are independent of one
 // another. Text is UTF-8; a byte sequence that is not valid UTF-8 is drawn as
 // U+FFFD. Drawing combines coverage by maximum and clips to the canvas.
@@ -36,6 +37,17 @@ Coverage make_coverage(int width, int height);
 
 bool open_font(Font& font, const std::string& path, int pixel_height, std::string& error);
 void close_font(Font& font);
+
+// A Font that its scope owns: opened by the constructor (which throws
+// std::runtime_error with open_font's error), closed by the destructor on
+// every way out, a later open that throws included.
+struct OwnedFont {
+    Font font;
+    OwnedFont(const std::string& path, int pixel_height);
+    ~OwnedFont();
+    OwnedFont(const OwnedFont&) = delete;
+    OwnedFont& operator=(const OwnedFont&) = delete;
+};
 
 // Where the text's ink lies relative to the pen start on the baseline.
 struct TextBox {

@@ -50,10 +50,14 @@ LightColour light_colour(uint32_t music_position, int32_t music_start_tick) {
             static_cast<uint8_t>((o % 4 + 1) * 40)};
 }
 
+namespace {
+
 int32_t camera_distance(uint32_t music_position, int32_t music_start_tick) {
     if (follows_music(music_position, music_start_tick) && music_row_bit(music_position)) return 3000;
     return 4000;
 }
+
+}  // namespace
 
 void animate_scene(Scene& scene, int32_t tick, uint32_t music_position, int32_t music_start_tick) {
     Camera& camera = scene.cameras[0];

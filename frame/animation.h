@@ -18,11 +18,10 @@
 
 bool complete_scene(Scene& scene);
 
-void animate_scene(Scene& scene, int32_t tick, uint32_t music_position, int32_t music_start_tick);
-
+// The light's colour for these clocks (what song-check reports for an order).
 struct LightColour {
     uint8_t red, green, blue;
 };
-// The light's colour and the camera's distance for these clocks.
 LightColour light_colour(uint32_t music_position, int32_t music_start_tick);
-int32_t camera_distance(uint32_t music_position, int32_t music_start_tick);
+
+void animate_scene(Scene& scene, int32_t tick, uint32_t music_position, int32_t music_start_tick);

@@ -10,10 +10,10 @@
 
 #include <cstdint>
 
-// Offsets added to x and y: (-layer_tick) >> 1 and layer_tick >> 1 once the
-// music has started, 0 and 0 before.
+// The pattern's shift: dx is added to x and dy to y, (-layer_tick) >> 1 and
+// layer_tick >> 1 once the music has started, 0 and 0 before.
 struct BackgroundOffsets {
-    int32_t a, b;
+    int32_t dx, dy;
 };
 BackgroundOffsets background_offsets(int32_t music_start_tick, int32_t layer_tick);
 

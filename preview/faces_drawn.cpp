@@ -7,15 +7,15 @@
 
 namespace {
 
-bool off_one_side(const Scene& scene, const ScreenVertex (&t)[3]) {
+bool off_one_side(const Scene& scene, const ProjectedCorner (&t)[3]) {
     const auto all = [&t](auto beyond) { return beyond(t[0]) && beyond(t[1]) && beyond(t[2]); };
-    return all([](const ScreenVertex& c) { return c.x < 0; }) ||
-           all([&scene](const ScreenVertex& c) { return c.x >= scene.width; }) ||
-           all([](const ScreenVertex& c) { return c.y < 0; }) ||
-           all([&scene](const ScreenVertex& c) { return c.y >= scene.height; });
+    return all([](const ProjectedCorner& c) { return c.x < 0; }) ||
+           all([&scene](const ProjectedCorner& c) { return c.x >= scene.width; }) ||
+           all([](const ProjectedCorner& c) { return c.y < 0; }) ||
+           all([&scene](const ProjectedCorner& c) { return c.y >= scene.height; });
 }
 
-bool facing(const ScreenVertex (&v)[3]) {
+bool facing(const ProjectedCorner (&v)[3]) {
     const int32_t c = wrap::sub(wrap::mul(wrap::sub(v[1].x, v[0].x), wrap::sub(v[2].y, v[1].y)),
                                 wrap::mul(wrap::sub(v[2].x, v[1].x), wrap::sub(v[1].y, v[0].y)));
     return c > 0;
@@ -30,9 +30,9 @@ uint32_t faces_drawn(const Scene& scene) {
         if (mesh.visible != 1) continue;
         for (uint32_t f = 0; f < mesh.face_count; ++f) {
             const Face& face = mesh.faces[f];
-            ScreenVertex t[3] = {mesh.screen_vertices[face.vertex_a], mesh.screen_vertices[face.vertex_b],
-                                 mesh.screen_vertices[face.vertex_c]};
-            for (ScreenVertex& c : t) c = project_corner(scene, c);
+            const ProjectedCorner t[3] = {project_corner(scene, mesh.view_vertices[face.vertex_a]),
+                                          project_corner(scene, mesh.view_vertices[face.vertex_b]),
+                                          project_corner(scene, mesh.view_vertices[face.vertex_c])};
             if (!off_one_side(scene, t) && facing(t)) ++count;
         }
     }

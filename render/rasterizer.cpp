@@ -15,12 +15,12 @@
 
 using namespace raster;
 
-void draw_lit_triangle(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex* corners,
-                       const Light* light, int32_t width, int32_t height) {
+void draw_lit_triangle(uint32_t* pixels, uint32_t* depth_buffer, const ProjectedCorner* corners,
+                       const Light& light, int32_t width, int32_t height) {
     if (width <= 0) return;  // no column to draw (and no row stride to walk)
     Setup st;
     if (!set_up(corners[0], corners[1], corners[2], height, st)) return;
-    walk(st, pixels, depth_buffer, width, height, Colour{light->red, light->green, light->blue});
+    walk(st, pixels, depth_buffer, width, height, Colour{light.red, light.green, light.blue});
 }
 
 void draw_lit_faces(uint32_t* pixels, uint32_t* depth_buffer, const ProjectedCorner* corners,

@@ -3,8 +3,8 @@
 //
 // Contract:
 // - pixels and depth_buffer hold width x height entries in rows of width;
-//   corners points to three projected ScreenVertex records (x column, y row,
-//   inv_depth the depth key, intensity 0..255); light supplies the colour,
+//   corners points to three ProjectedCorner records (render/scene.h: column,
+//   row, the depth key, intensity 0..255); light supplies the colour,
 //   read once at entry. Nothing is kept between calls.
 // - Only clockwise triangles (rows growing downward) with area are drawn. A
 //   pixel changes, together with its depth entry, only where its key is
@@ -32,16 +32,8 @@
 
 #include "render/scene.h"
 
-void draw_lit_triangle(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex* corners,
-                       const Light* light, int32_t width, int32_t height);
-
-// A projected corner with only the fields the rasterizer reads, 16 bytes:
-// eight corners' fields are then eight loads and one transpose.
-struct ProjectedCorner {
-    int32_t x, y;
-    int32_t inv_depth;  // the depth key
-    int32_t intensity;
-};
+void draw_lit_triangle(uint32_t* pixels, uint32_t* depth_buffer, const ProjectedCorner* corners,
+                       const Light& light, int32_t width, int32_t height);
 
 // The listed faces of a mesh, in list order, each drawn exactly as
 // draw_lit_triangle draws the same corners; corners holds the mesh's

@@ -251,51 +251,46 @@ __attribute__((target("avx2"))) FP_INLINE void draw_short_span(uint32_t* pixel_r
     _mm256_storeu_si256(pixel_at, blend_lanes(old_pixels, shade8(intensity, c8), drawn));
 }
 
+// The span stage of walk_unclipped: draw_short_span. Not forced inline:
+// the row walk it is handed to is compiled for the baseline, and only once
+// that is inlined here can this be (its single use).
+struct ShortSpans {
+    int32_t width;
+    const Colour& colour;
+    const Colour8& c8;
+    __attribute__((target("avx2"))) inline void operator()(uint32_t* pixel_row, uint32_t* depth_row,
+                                                           uint32_t xl, uint32_t kl, uint32_t il, uint32_t xr,
+                                                           uint32_t kr, uint32_t ir) const {
+        draw_short_span(pixel_row, depth_row, xl, kl, il, xr, kr, ir, width, colour, c8);
+    }
+};
+
 // walk for a triangle that needs no clipping at the top or bottom (top row
 // at 0 or below it, bottom row at most height): the same rows and edge
 // values, each row through draw_short_span.
 __attribute__((target("avx2"))) FP_INLINE void walk_unclipped(const Setup& st, uint32_t* pixels,
                                                               uint32_t* depth_buffer, int32_t width,
                                                               const Colour& colour, const Colour8& c8) {
-    const int32_t end = st.bottom_y;
-    const size_t stride = static_cast<size_t>(width);
-    const auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
-    uint32_t xl = u(st.left.x), kl = u(st.left.key), il = u(st.left.intensity);
-    uint32_t xr = u(st.right.x), kr = u(st.right.key), ir = u(st.right.intensity);
-    uint32_t xl_step = u(st.left.x_step), kl_step = u(st.left.key_step), il_step = u(st.left.intensity_step);
-    uint32_t xr_step = u(st.right.x_step), kr_step = u(st.right.key_step),
-             ir_step = u(st.right.intensity_step);
+    Edge left = st.left, right = st.right;
     int32_t y = st.top_y;
-    if (!st.flat) {
-        // The pointed top's first row is empty (see walk).
-        xl += xl_step, kl += kl_step, il += il_step;
-        xr += xr_step, kr += kr_step, ir += ir_step;
-        ++y;
-    }
-    if (y >= end) return;
-    const int32_t turn = !st.flat && st.middle_y < end ? st.middle_y : end;
-    uint32_t* pixel_row = pixels + static_cast<size_t>(y) * stride;
-    uint32_t* depth_row = depth_buffer + static_cast<size_t>(y) * stride;
-    for (int32_t stop = turn;;) {
-        for (; y < stop; ++y) {
-            draw_short_span(pixel_row, depth_row, xl, kl, il, xr, kr, ir, width, colour, c8);
-            xl += xl_step, kl += kl_step, il += il_step;
-            xr += xr_step, kr += kr_step, ir += ir_step;
-            pixel_row += stride;
-            depth_row += stride;
-        }
-        if (stop == end) break;
-        const Edge& lower = st.lower;
-        const bool on_left = st.short_on_left;
-        kl_step = on_left ? u(lower.key_step) : kl_step;
-        il_step = on_left ? u(lower.intensity_step) : il_step;
-        kr_step = on_left ? kr_step : u(lower.key_step);
-        ir_step = on_left ? ir_step : u(lower.intensity_step);
-        xl_step = u(std::max(st.remembered_x_step, lower.x_step));
-        xr_step = u(std::min(st.remembered_x_step, lower.x_step));
-        stop = end;
-    }
+    skip_pointed_top_row(st, left, right, y);
+    walk_rows(st, left, right, y, st.bottom_y, pixels, depth_buffer, width, ShortSpans{width, colour, c8});
 }
+
+// Eight triangles' corners ordered by row (top, middle, bottom), and the
+// lanes that draw something.
+struct Ordered8 {
+    Corners8 t, m, b;
+    __m256i drawn;
+};
+
+// raster::Setup for eight triangles: rows from the top to the middle
+// corner, the shape, the side of the short edge and the three edges.
+struct Setup8 {
+    __m256i htm, flat, short_on_left;
+    Edge8 left, right, lower;
+    __m256i remembered;  // the long edge's x step (the left edge's on a flat top)
+};
 
 // Row r of lane j of eight small triangles: where the span's first column
 // (moved inside the row when the span is empty) lies in the frame, its
@@ -316,10 +311,12 @@ struct RowStart8 {
     __m256i rows, drawn_rows;
 };
 
-__attribute__((target("avx2"))) FP_INLINE unsigned set_up_rows8(
-    const Edge8& left, const Edge8& right, const Edge8& lower, __m256i remembered, __m256i flat,
-    __m256i short_on_left, const Corners8& t, const Corners8& m, const Corners8& b, int32_t width,
-    unsigned lanes, SpanRows& out, RowStart8& start) {
+__attribute__((target("avx2"))) FP_INLINE unsigned set_up_rows8(const Setup8& st, const Ordered8& o,
+                                                                int32_t width, unsigned lanes, SpanRows& out,
+                                                                RowStart8& start) {
+    const Edge8 &left = st.left, &right = st.right, &lower = st.lower;
+    const __m256i remembered = st.remembered, flat = st.flat, short_on_left = st.short_on_left;
+    const Corners8 &t = o.t, &m = o.m, &b = o.b;
     const __m256i ones = _mm256_set1_epi32(-1);
     const __m256i pointed = _mm256_xor_si256(flat, ones);
     // A pointed top's first row is empty: start one row down (see walk).
@@ -433,16 +430,11 @@ __attribute__((target("avx2"))) FP_INLINE void draw_row(uint32_t* pixels, uint32
     _mm256_storeu_si256(pixel_at, blend_lanes(old_pixels, shaded, drawn));
 }
 
-}  // namespace
-
-// The twelve step divisions of eight set-ups through divide8 (or
-// divide8_small when every drawn lane allows it); lanes whose divisor is 0
-// give a value the walk never reads.
-__attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t* depth_buffer,
-                                                      const ProjectedCorner* corners, const Face* faces,
-                                                      const uint32_t* list, const Colour& colour,
-                                                      int32_t width, int32_t height) {
-    // The corners' fields by loads and transposes.
+// The corners of eight faces of the list, one vector per field, by loads
+// and transposes.
+__attribute__((target("avx2"))) FP_INLINE void load_corners8(const ProjectedCorner* corners,
+                                                             const Face* faces, const uint32_t* list,
+                                                             Corners8 (&v)[3]) {
     alignas(32) uint32_t index[3][8];
     for (int j = 0; j < 8; ++j) {
         const Face& f = faces[list[j]];
@@ -452,12 +444,16 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
     }
     static_assert(sizeof(ProjectedCorner) == 4 * sizeof(int32_t), "four packed int32 fields");
     const int32_t* const base = &corners[0].x;
-    Corners8 v[3];
     for (int c = 0; c < 3; ++c) {
         __m256i field[4];  // x, y, inv_depth, intensity
         load_quads8(base, index[c], field);
         v[c] = {field[0], field[1], field[2], field[3]};
     }
+}
+
+// raster::set_up's facing test, ordering by row and early rejection on
+// eight lanes.
+__attribute__((target("avx2"))) FP_INLINE Ordered8 order_by_row8(const Corners8 (&v)[3], int32_t height) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i facing = _mm256_sub_epi32(
         _mm256_mullo_epi32(_mm256_sub_epi32(v[1].x, v[0].x), _mm256_sub_epi32(v[2].y, v[1].y)),
@@ -479,14 +475,17 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
     // walk): nothing to walk.
     const __m256i one_row_pointed = _mm256_andnot_si256(
         _mm256_cmpeq_epi32(m.y, t.y), _mm256_cmpeq_epi32(b.y, _mm256_add_epi32(t.y, _mm256_set1_epi32(1))));
-    const __m256i drawn =
-        _mm256_andnot_si256(_mm256_or_si256(rejected, one_row_pointed), _mm256_cmpgt_epi32(facing, zero));
-    unsigned live = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(drawn)));
-    if (live == 0) {
-        _mm256_zeroupper();
-        return;
-    }
+    return {
+        t, m, b,
+        _mm256_andnot_si256(_mm256_or_si256(rejected, one_row_pointed), _mm256_cmpgt_epi32(facing, zero))};
+}
 
+// raster::set_up's edges on eight lanes: the twelve step divisions through
+// divide8, or divide8_small when every drawn lane allows it; lanes whose
+// divisor is 0 give a value the walk never reads.
+__attribute__((target("avx2"))) FP_INLINE Setup8 set_up_edges8(const Ordered8& o) {
+    const Corners8 &t = o.t, &m = o.m, &b = o.b;
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i htb = _mm256_sub_epi32(b.y, t.y);
     const __m256i htm = _mm256_sub_epi32(m.y, t.y);
     const __m256i hmb = _mm256_sub_epi32(b.y, m.y);
@@ -508,17 +507,24 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
     // Single-precision divisions when every drawn lane allows them (nearly
     // always for a mesh's small triangles).
     const __m256i drawn_magnitudes = _mm256_and_si256(
-        drawn, _mm256_or_si256(magnitudes(left_span),
-                               _mm256_or_si256(magnitudes(right_span), magnitudes(lower_span))));
+        o.drawn, _mm256_or_si256(magnitudes(left_span),
+                                 _mm256_or_si256(magnitudes(right_span), magnitudes(lower_span))));
     const bool small =
         _mm256_testz_si256(drawn_magnitudes, _mm256_set1_epi32(static_cast<int32_t>(0xff000000u)));
     const Edge8 left = edge8(left_span, small);
     const Edge8 right = edge8(right_span, small);
     const Edge8 lower = edge8(lower_span, small);
-    const __m256i remembered = blend_lanes(left.x_step, right.x_step, short_on_left);
+    return {
+        htm, flat, short_on_left, left, right, lower, blend_lanes(left.x_step, right.x_step, short_on_left)};
+}
 
-    // Small triangles wholly inside the rows of the frame and narrow enough
-    // for eight-column spans take the branch-free pixel stage.
+// The lanes of small triangles wholly inside the rows of the frame and
+// narrow enough for eight-column spans: those that may take the
+// branch-free pixel stage.
+__attribute__((target("avx2"))) FP_INLINE unsigned small_lanes8(const Ordered8& o, int32_t width,
+                                                                int32_t height) {
+    const Corners8 &t = o.t, &m = o.m, &b = o.b;
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i min_x = _mm256_min_epi32(t.x, _mm256_min_epi32(m.x, b.x));
     const __m256i max_x = _mm256_max_epi32(t.x, _mm256_max_epi32(m.x, b.x));
     const __m256i inside_rows = _mm256_andnot_si256(
@@ -528,60 +534,59 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
         _mm256_cmpgt_epi32(_mm256_set1_epi32(8), _mm256_sub_epi32(max_x, min_x)),
         _mm256_and_si256(_mm256_cmpgt_epi32(min_x, zero),
                          _mm256_cmpgt_epi32(_mm256_set1_epi32(std::min(width, 32767) - 7), max_x)));
-    const unsigned small_bits =
-        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(inside_rows, narrow))));
-    const Colour8 c8{_mm256_set1_epi32(static_cast<int32_t>(colour.red)),
-                     _mm256_set1_epi32(static_cast<int32_t>(colour.green)),
-                     _mm256_set1_epi32(static_cast<int32_t>(colour.blue))};
-    SpanRows span_rows;
-    RowStart8 row_start;
-    // The pixel stage's frame offsets are int32.
-    const bool offsets_fit = static_cast<int64_t>(width) * height <= INT32_MAX;
-    const unsigned rows_bits =
-        set_up_rows8(left, right, lower, remembered, flat, short_on_left, t, m, b, width,
-                     offsets_fit ? small_bits & live : 0u, span_rows, row_start);
+    return static_cast<unsigned>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(inside_rows, narrow))));
+}
+
+// The drawn rows of the `live` lanes, face by face in list order, through
+// draw_row: all in one list and one loop, whose end the branch predictor
+// misses once for the eight faces instead of once per face (a face has two
+// or three rows, in no pattern). Only rows whose span is not empty go in (a
+// fifth are empty: sliver ends, triangles that cover no pixel centre). Each
+// lane appends the numbers of its drawn rows with one store, from a table
+// indexed by their bits, and moves the list's end by their count.
+__attribute__((target("avx2"))) FP_INLINE void draw_listed_rows(uint32_t* pixels, uint32_t* depth_buffer,
+                                                                const SpanRows& span_rows,
+                                                                const RowStart8& row_start, unsigned live,
+                                                                const Colour8& c8) {
+    alignas(32) uint32_t drawn_rows[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(drawn_rows), row_start.drawn_rows);
+    alignas(8) uint8_t spans[8 * 8];
+    size_t n = 0;
+    for (int j = 0; j < 8; ++j) {
+        const uint32_t rows = drawn_rows[j] & (0u - ((live >> j) & 1u));
+        const uint64_t numbers = row_numbers[rows] + 0x0101010101010101u * static_cast<uint64_t>(j);
+        std::memcpy(spans + n, &numbers, sizeof numbers);  // n is at most 7 x 8 here
+        n += static_cast<size_t>(__builtin_popcount(rows));
+    }
+    for (size_t k = 0; k < n; ++k) {
+        const uint32_t span = spans[k];
+        draw_row(pixels, depth_buffer, span_rows, span, c8);
+    }
+}
+
+// The `live` lanes one by one in list order: those in rows_bits through the
+// pixel stage from their rows' spans, the others walked from their lane's
+// set-up (walk_unclipped where small_bits allows it).
+__attribute__((target("avx2"))) FP_INLINE void walk_lanes(
+    uint32_t* pixels, uint32_t* depth_buffer, const Ordered8& o, const Setup8& set, const SpanRows& span_rows,
+    const RowStart8& row_start, unsigned live, unsigned rows_bits, unsigned small_bits, const Colour& colour,
+    const Colour8& c8, int32_t width, int32_t height) {
     alignas(32) int32_t row_count[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(row_count), row_start.rows);
-    const unsigned flat_bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(flat)));
-    const unsigned left_bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(short_on_left)));
-    if (rows_bits == live) {
-        // Nearly always every drawn face of the eight takes the pixel stage:
-        // their rows, face by face in list order, go into one list and one
-        // loop, whose end the branch predictor misses once for the eight
-        // faces instead of once per face (a face has two or three rows, in
-        // no pattern). Only rows whose span is not empty go in (a fifth are
-        // empty: sliver ends, triangles that cover no pixel centre). Each
-        // lane appends the numbers of its drawn rows with one store, from a
-        // table indexed by their bits, and moves the list's end by their
-        // count.
-        alignas(32) uint32_t drawn_rows[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(drawn_rows), row_start.drawn_rows);
-        alignas(8) uint8_t spans[8 * 8];
-        size_t n = 0;
-        for (int j = 0; j < 8; ++j) {
-            const uint32_t rows = drawn_rows[j] & (0u - ((live >> j) & 1u));
-            const uint64_t numbers = row_numbers[rows] + 0x0101010101010101u * static_cast<uint64_t>(j);
-            std::memcpy(spans + n, &numbers, sizeof numbers);  // n is at most 7 x 8 here
-            n += static_cast<size_t>(__builtin_popcount(rows));
-        }
-        for (size_t k = 0; k < n; ++k) {
-            const uint32_t span = spans[k];
-            draw_row(pixels, depth_buffer, span_rows, span, c8);
-        }
-        _mm256_zeroupper();
-        return;
-    }
-    // The rest walk one by one from their set-up's lanes.
+    const unsigned flat_bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(set.flat)));
+    const unsigned left_bits =
+        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(set.short_on_left)));
     alignas(32) int32_t top_y[8], middle_y[8], bottom_y[8], rows_to_middle[8], remembered_x_step[8];
     EdgeLanes left_lanes, right_lanes, lower_lanes;
-    _mm256_store_si256(reinterpret_cast<__m256i*>(top_y), t.y);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(middle_y), m.y);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(bottom_y), b.y);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(rows_to_middle), htm);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(remembered_x_step), remembered);
-    store8(left_lanes, left);
-    store8(right_lanes, right);
-    store8(lower_lanes, lower);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(top_y), o.t.y);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(middle_y), o.m.y);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(bottom_y), o.b.y);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(rows_to_middle), set.htm);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(remembered_x_step), set.remembered);
+    store8(left_lanes, set.left);
+    store8(right_lanes, set.right);
+    store8(lower_lanes, set.lower);
     for (; live != 0; live &= live - 1) {
         const int j = __builtin_ctz(live);
         if ((rows_bits >> j) & 1u) {
@@ -605,6 +610,43 @@ __attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t
         else
             walk(st, pixels, depth_buffer, width, height, colour);
     }
+}
+
+}  // namespace
+
+// The corners loaded, ordered and rejected, the edges and the small lanes'
+// rows set up, all eight at once; then the rows drawn in list order.
+__attribute__((target("avx2"))) void draw_eight_faces(uint32_t* pixels, uint32_t* depth_buffer,
+                                                      const ProjectedCorner* corners, const Face* faces,
+                                                      const uint32_t* list, const Colour& colour,
+                                                      int32_t width, int32_t height) {
+    Corners8 v[3];
+    load_corners8(corners, faces, list, v);
+    // Not const: GCC 12 keeps a const record built by an inlined call in
+    // memory (a fifth more instructions here) instead of in registers.
+    Ordered8 o = order_by_row8(v, height);
+    const unsigned live = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(o.drawn)));
+    if (live == 0) {
+        _mm256_zeroupper();
+        return;
+    }
+    Setup8 set = set_up_edges8(o);  // not const: as o
+    const unsigned small_bits = small_lanes8(o, width, height);
+    SpanRows span_rows;
+    RowStart8 row_start;
+    // The pixel stage's frame offsets are int32.
+    const bool offsets_fit = static_cast<int64_t>(width) * height <= INT32_MAX;
+    const unsigned rows_bits =
+        set_up_rows8(set, o, width, offsets_fit ? small_bits & live : 0u, span_rows, row_start);
+    const Colour8 c8{_mm256_set1_epi32(static_cast<int32_t>(colour.red)),
+                     _mm256_set1_epi32(static_cast<int32_t>(colour.green)),
+                     _mm256_set1_epi32(static_cast<int32_t>(colour.blue))};
+    // Nearly always every drawn face of the eight takes the pixel stage.
+    if (rows_bits == live)
+        draw_listed_rows(pixels, depth_buffer, span_rows, row_start, live, c8);
+    else
+        walk_lanes(pixels, depth_buffer, o, set, span_rows, row_start, live, rows_bits, small_bits, colour,
+                   c8, width, height);
     _mm256_zeroupper();  // see fill_span_avx2
 }
 

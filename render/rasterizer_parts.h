@@ -10,7 +10,6 @@
 
 #include "render/cpu.h"
 #include "render/divide.h"
-#include "render/rasterizer.h"
 #include "render/scene.h"
 #include "render/wrap.h"
 
@@ -26,17 +25,15 @@ struct Edge {
 };
 
 // An edge's three per-row steps from P to Q over the rows of `rows`.
-// Corner is ScreenVertex or ProjectedCorner: x, y, inv_depth and intensity.
-template <typename Corner>
-FP_INLINE void set_steps(Edge& e, const Corner& from, const Corner& to, const Divisor& rows) {
+FP_INLINE void set_steps(Edge& e, const ProjectedCorner& from, const ProjectedCorner& to,
+                         const Divisor& rows) {
     // (Q << 16) - (P << 16) is (Q - P) << 16 in wrapping arithmetic.
     e.x_step = divide(wrap::shl(wrap::sub(to.x, from.x), 16), rows);
     e.key_step = divide(wrap::sub(to.inv_depth, from.inv_depth), rows);
     e.intensity_step = divide(wrap::shl(wrap::sub(to.intensity, from.intensity), 16), rows);
 }
 
-template <typename Corner>
-FP_INLINE void start_at(Edge& e, const Corner& corner) {
+FP_INLINE void start_at(Edge& e, const ProjectedCorner& corner) {
     e.x = wrap::shl(corner.x, 16);
     e.key = corner.inv_depth;
     e.intensity = wrap::shl(corner.intensity, 16);
@@ -164,8 +161,8 @@ struct Setup {
 
 // Facing, ordering, early rejection and edge set-up; false when the
 // triangle draws nothing.
-template <typename Corner>
-FP_INLINE bool set_up(const Corner& v0, const Corner& v1, const Corner& v2, int32_t height, Setup& out) {
+FP_INLINE bool set_up(const ProjectedCorner& v0, const ProjectedCorner& v1, const ProjectedCorner& v2,
+                      int32_t height, Setup& out) {
     // Facing: clockwise on screen (rows grow downward) has c > 0.
     const int32_t c = wrap::sub(wrap::mul(wrap::sub(v1.x, v0.x), wrap::sub(v2.y, v1.y)),
                                 wrap::mul(wrap::sub(v2.x, v1.x), wrap::sub(v1.y, v0.y)));
@@ -174,15 +171,15 @@ FP_INLINE bool set_up(const Corner& v0, const Corner& v1, const Corner& v2, int3
     // Order by row; on equal rows the earlier choice stands. Written as
     // selections so that the compiler can avoid branches on them.
     const bool swap01 = v1.y < v0.y;
-    const Corner* first = swap01 ? &v1 : &v0;
-    const Corner* other = swap01 ? &v0 : &v1;
+    const ProjectedCorner* first = swap01 ? &v1 : &v0;
+    const ProjectedCorner* other = swap01 ? &v0 : &v1;
     const bool v2_on_top = v2.y < first->y;
-    const Corner* top = v2_on_top ? &v2 : first;
-    const Corner* rest = v2_on_top ? first : &v2;
+    const ProjectedCorner* top = v2_on_top ? &v2 : first;
+    const ProjectedCorner* rest = v2_on_top ? first : &v2;
     const bool rest_higher = rest->y < other->y;
-    const Corner& t = *top;
-    const Corner& m = rest_higher ? *rest : *other;
-    const Corner& b = rest_higher ? *other : *rest;
+    const ProjectedCorner& t = *top;
+    const ProjectedCorner& m = rest_higher ? *rest : *other;
+    const ProjectedCorner& b = rest_higher ? *other : *rest;
 
     if (t.y > height || b.y <= 0 || b.y == t.y) return false;
 
@@ -202,10 +199,10 @@ FP_INLINE bool set_up(const Corner& v0, const Corner& v1, const Corner& v2, int3
     const int32_t s = wrap::sub(wrap::mul(wrap::sub(m.x, t.x), hmb), wrap::mul(wrap::sub(b.x, m.x), htm));
     const bool short_on_left = !flat && s < 0;
     const bool short_on_right = !flat && s >= 0;
-    const Corner& left_from = flat && middle_first ? m : t;
-    const Corner& right_from = flat && !middle_first ? m : t;
-    const Corner& left_to = short_on_left ? m : b;
-    const Corner& right_to = short_on_right ? m : b;
+    const ProjectedCorner& left_from = flat && middle_first ? m : t;
+    const ProjectedCorner& right_from = flat && !middle_first ? m : t;
+    const ProjectedCorner& left_to = short_on_left ? m : b;
+    const ProjectedCorner& right_to = short_on_right ? m : b;
     out.top_y = t.y;
     out.middle_y = m.y;
     out.bottom_y = b.y;
@@ -224,39 +221,27 @@ FP_INLINE bool set_up(const Corner& v0, const Corner& v1, const Corner& v2, int3
     return true;
 }
 
-// Clipping at the top and bottom, and the row walk with the turn at the
-// middle row.
-FP_INLINE void walk(const Setup& st, uint32_t* pixels, uint32_t* depth_buffer, int32_t width, int32_t height,
-                    const Colour& colour) {
-    const int32_t end = std::min(st.bottom_y, height);
-    const size_t stride = static_cast<size_t>(width);
-    Edge left = st.left, right = st.right;
-    int32_t y = st.top_y;
-    if (!st.flat && st.middle_y <= 0) {
-        // The whole upper part is above the frame: jump to the middle row,
-        // where the short side takes the lower short edge's steps.
-        advance(left, st.htm);
-        advance(right, st.htm);
-        left = st.short_on_left ? with_steps(left, st.lower) : left;
-        right = st.short_on_left ? right : with_steps(right, st.lower);
-        y = st.middle_y;
-    }
-    if (y < 0) {
-        advance(left, wrap::neg(y));
-        advance(right, wrap::neg(y));
-        y = 0;
-    }
+// A pointed top's first row, when the walk starts there, is always empty:
+// both edges start at the top corner, so left and right are the same
+// column. Steps over it without testing its span (a quarter of all rows).
+FP_INLINE void skip_pointed_top_row(const Setup& st, Edge& left, Edge& right, int32_t& y) {
     if (!st.flat && y == st.top_y) {
-        // A pointed top's first row, when the walk starts there, is always
-        // empty: both edges start at the top corner, so left and right are
-        // the same column. Step over it without testing its span (a quarter
-        // of all rows).
         advance(left, 1);
         advance(right, 1);
         ++y;
     }
-    if (y >= end) return;
+}
 
+// The row walk from row y, where the edges are left and right, to row end
+// (not drawn), with the turn onto the lower short edge at the middle row;
+// each row's span goes to the span stage, called as
+// draw_row(pixel_row, depth_row, xl, kl, il, xr, kr, ir) with the left and
+// right edges' x, key and intensity.
+template <typename SpanStage>
+FP_INLINE void walk_rows(const Setup& st, const Edge& left, const Edge& right, int32_t y, int32_t end,
+                         uint32_t* pixels, uint32_t* depth_buffer, int32_t width, const SpanStage& draw_row) {
+    if (y >= end) return;
+    const size_t stride = static_cast<size_t>(width);
     // The row where the short side turns onto the lower short edge, if the
     // walk gets there; end means never.
     const int32_t turn = !st.flat && st.middle_y >= y && st.middle_y < end ? st.middle_y : end;
@@ -273,7 +258,7 @@ FP_INLINE void walk(const Setup& st, uint32_t* pixels, uint32_t* depth_buffer, i
     // from it: two plain loops instead of a test on every row.
     for (int32_t stop = turn;;) {
         for (; y < stop; ++y) {
-            draw_span(pixel_row, depth_row, xl, kl, il, xr, kr, ir, width, colour);
+            draw_row(pixel_row, depth_row, xl, kl, il, xr, kr, ir);
             xl += xl_step, kl += kl_step, il += il_step;
             xr += xr_step, kr += kr_step, ir += ir_step;
             pixel_row += stride;
@@ -292,6 +277,40 @@ FP_INLINE void walk(const Setup& st, uint32_t* pixels, uint32_t* depth_buffer, i
         xr_step = u(std::min(st.remembered_x_step, lower.x_step));
         stop = end;
     }
+}
+
+// The span stage of walk: draw_span.
+struct Spans {
+    int32_t width;
+    const Colour& colour;
+    FP_INLINE void operator()(uint32_t* pixel_row, uint32_t* depth_row, uint32_t xl, uint32_t kl, uint32_t il,
+                              uint32_t xr, uint32_t kr, uint32_t ir) const {
+        draw_span(pixel_row, depth_row, xl, kl, il, xr, kr, ir, width, colour);
+    }
+};
+
+// Clipping at the top and bottom, then the row walk.
+FP_INLINE void walk(const Setup& st, uint32_t* pixels, uint32_t* depth_buffer, int32_t width, int32_t height,
+                    const Colour& colour) {
+    const int32_t end = std::min(st.bottom_y, height);
+    Edge left = st.left, right = st.right;
+    int32_t y = st.top_y;
+    if (!st.flat && st.middle_y <= 0) {
+        // The whole upper part is above the frame: jump to the middle row,
+        // where the short side takes the lower short edge's steps.
+        advance(left, st.htm);
+        advance(right, st.htm);
+        left = st.short_on_left ? with_steps(left, st.lower) : left;
+        right = st.short_on_left ? right : with_steps(right, st.lower);
+        y = st.middle_y;
+    }
+    if (y < 0) {
+        advance(left, wrap::neg(y));
+        advance(right, wrap::neg(y));
+        y = 0;
+    }
+    skip_pointed_top_row(st, left, right, y);
+    walk_rows(st, left, right, y, end, pixels, depth_buffer, width, Spans{width, colour});
 }
 
 #ifdef FP_HAVE_AVX2_PATH

@@ -16,7 +16,7 @@ struct Edge {
     int32_t x_step, key_step, intensity_step;
 };
 
-Edge make_edge(const ScreenVertex& from, const ScreenVertex& to, int32_t rows) {
+Edge make_edge(const ProjectedCorner& from, const ProjectedCorner& to, int32_t rows) {
     Edge e;
     e.x = wrap::shl(from.x, 16);
     e.key = from.inv_depth;
@@ -75,12 +75,12 @@ void draw_span(uint32_t* pixels, uint32_t* depth_buffer, size_t row_offset, cons
 
 }  // namespace
 
-void draw_lit_triangle_reference(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex* corners,
-                                 const Light* light, int32_t width, int32_t height) {
-    const Colour colour{light->red, light->green, light->blue};
-    const ScreenVertex& v0 = corners[0];
-    const ScreenVertex& v1 = corners[1];
-    const ScreenVertex& v2 = corners[2];
+void draw_lit_triangle_reference(uint32_t* pixels, uint32_t* depth_buffer, const ProjectedCorner* corners,
+                                 const Light& light, int32_t width, int32_t height) {
+    const Colour colour{light.red, light.green, light.blue};
+    const ProjectedCorner& v0 = corners[0];
+    const ProjectedCorner& v1 = corners[1];
+    const ProjectedCorner& v2 = corners[2];
 
     // Facing: clockwise on screen (rows grow downward) has c > 0.
     const int32_t c = wrap::sub(wrap::mul(wrap::sub(v1.x, v0.x), wrap::sub(v2.y, v1.y)),
@@ -88,23 +88,23 @@ void draw_lit_triangle_reference(uint32_t* pixels, uint32_t* depth_buffer, const
     if (c <= 0) return;
 
     // Order by row; on equal rows the earlier choice stands.
-    const ScreenVertex* first = v1.y < v0.y ? &v1 : &v0;
-    const ScreenVertex* other = v1.y < v0.y ? &v0 : &v1;
-    const ScreenVertex* top = first;
-    const ScreenVertex* rest = &v2;
+    const ProjectedCorner* first = v1.y < v0.y ? &v1 : &v0;
+    const ProjectedCorner* other = v1.y < v0.y ? &v0 : &v1;
+    const ProjectedCorner* top = first;
+    const ProjectedCorner* rest = &v2;
     if (v2.y < first->y) {
         top = &v2;
         rest = first;
     }
-    const ScreenVertex* middle = other;
-    const ScreenVertex* bottom = rest;
+    const ProjectedCorner* middle = other;
+    const ProjectedCorner* bottom = rest;
     if (rest->y < other->y) {
         middle = rest;
         bottom = other;
     }
-    const ScreenVertex& t = *top;
-    const ScreenVertex& m = *middle;
-    const ScreenVertex& b = *bottom;
+    const ProjectedCorner& t = *top;
+    const ProjectedCorner& m = *middle;
+    const ProjectedCorner& b = *bottom;
 
     if (t.y > height || b.y <= 0 || b.y == t.y) return;
 

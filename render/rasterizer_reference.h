@@ -7,5 +7,5 @@
 
 #include "render/scene.h"
 
-void draw_lit_triangle_reference(uint32_t* pixels, uint32_t* depth_buffer, const ScreenVertex* corners,
-                                 const Light* light, int32_t width, int32_t height);
+void draw_lit_triangle_reference(uint32_t* pixels, uint32_t* depth_buffer, const ProjectedCorner* corners,
+                                 const Light& light, int32_t width, int32_t height);

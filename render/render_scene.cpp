@@ -67,7 +67,7 @@ FP_INLINE Transformed transform_vertex(const VertexPass& vp, const Vertex& v) {
 // Everything of the transformed and the projected state but inv_depth and
 // the projected x and y; returns the projected depth, which comes back from
 // depth << 15, keeping only the low 17 bits of d (a 0 there divides to 0).
-FP_INLINE int32_t store_integer_part(const Transformed& t, ScreenVertex& sv, ProjectedCorner& p) {
+FP_INLINE int32_t store_integer_part(const Transformed& t, ViewVertex& sv, ProjectedCorner& p) {
     const int32_t depth = wrap::shl(t.d, 15);
     sv.x = t.view_x;
     sv.y = t.view_y;
@@ -78,22 +78,22 @@ FP_INLINE int32_t store_integer_part(const Transformed& t, ScreenVertex& sv, Pro
 }
 
 FP_INLINE void store_quotients(const Projection& proj, int32_t inv_depth, int32_t qx, int32_t qy,
-                               ScreenVertex& sv, ProjectedCorner& p) {
+                               ViewVertex& sv, ProjectedCorner& p) {
     sv.inv_depth = inv_depth;
     p.inv_depth = inv_depth;
     p.x = wrap::add(qx >> 8, proj.centre_x);
     p.y = wrap::add(fixmul(wrap::shl(qy, 7), proj.y_scale) >> 15, proj.centre_y);
 }
 
-FP_INLINE void transform_vertices(const VertexPass& vp, const Vertex* vertices, ScreenVertex* screen,
+FP_INLINE void transform_vertices(const VertexPass& vp, const Vertex* vertices, ViewVertex* viewed,
                                   ProjectedCorner* projected, ScreenXY* xy, uint32_t from, uint32_t to,
                                   CornerBounds& bounds) {
     for (uint32_t i = from; i < to; ++i) {
         const Transformed t = transform_vertex(vp, vertices[i]);
-        const int32_t pd = store_integer_part(t, screen[i], projected[i]);
+        const int32_t pd = store_integer_part(t, viewed[i], projected[i]);
         const int32_t qx = pd != 0 ? divide_nonzero(t.view_x, pd) : 0;
         const int32_t qy = pd != 0 ? divide_nonzero(t.view_y, pd) : 0;
-        store_quotients(vp.proj, divide_nonzero(vp.numerator, t.d), qx, qy, screen[i], projected[i]);
+        store_quotients(vp.proj, divide_nonzero(vp.numerator, t.d), qx, qy, viewed[i], projected[i]);
         xy[i] = {projected[i].x, projected[i].y};
         bounds.min_x = std::min(bounds.min_x, projected[i].x);
         bounds.max_x = std::max(bounds.max_x, projected[i].x);
@@ -122,11 +122,10 @@ void transform_mesh(const Scene& scene, const ViewMatrix& view, const Projection
     uint32_t done = 0;
 #ifdef FP_HAVE_AVX2_PATH
     if (avx2_enabled())
-        done = transform_vertices_avx2(vp, mesh.vertices, mesh.screen_vertices, projected, xy,
+        done = transform_vertices_avx2(vp, mesh.vertices, mesh.view_vertices, projected, xy,
                                        mesh.vertex_count, bounds);
 #endif
-    transform_vertices(vp, mesh.vertices, mesh.screen_vertices, projected, xy, done, mesh.vertex_count,
-                       bounds);
+    transform_vertices(vp, mesh.vertices, mesh.view_vertices, projected, xy, done, mesh.vertex_count, bounds);
 }
 
 // Rows y..y + 1 with one corner on row y. With the rows one apart, the sum

@@ -7,7 +7,7 @@
 //   pixels and depth_buffer hold scene.width x scene.height entries in rows
 //   of scene.width. Precondition: every face index of a visible mesh is below
 //   its vertex_count (the scene loader guarantees it; nothing here checks).
-// - Writes only the screen_vertices of meshes whose visible is exactly 1
+// - Writes only the view_vertices of meshes whose visible is exactly 1
 //   (their transformed state: view x, view y, depth << 15, inv_depth,
 //   intensity) and, through draw_lit_triangle, the frame and depth buffer.
 //   Meshes are drawn in array order, faces in array order.
@@ -20,7 +20,7 @@
 //   are safe. Nothing else is kept between calls.
 // - render_scene is the fast form; render_scene_reference
 //   (render/render_scene_reference.h) is the plain one, and both give the same
-//   screen_vertices, pixels and depth entries for every scene.
+//   view_vertices, pixels and depth entries for every scene.
 #pragma once
 
 #include <cstdint>

@@ -58,11 +58,11 @@ __attribute__((target("avx2"))) inline void store_four_fields8(Record* out, __m2
     }
 }
 
-// Eight ScreenVertex records from five vectors (one record per lane): the
+// Eight ViewVertex records from five vectors (one record per lane): the
 // first four fields as above, the fifth one by one.
-__attribute__((target("avx2"))) inline void store_records8(ScreenVertex* out, __m256i a, __m256i b, __m256i c,
+__attribute__((target("avx2"))) inline void store_records8(ViewVertex* out, __m256i a, __m256i b, __m256i c,
                                                            __m256i d, __m256i e) {
-    static_assert(sizeof(ScreenVertex) == 5 * sizeof(int32_t), "five packed int32 fields");
+    static_assert(sizeof(ViewVertex) == 5 * sizeof(int32_t), "five packed int32 fields");
     store_four_fields8(out, a, b, c, d);
     alignas(32) int32_t fifth[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(fifth), e);
@@ -112,7 +112,7 @@ __attribute__((target("avx2"))) int32_t horizontal_max(__m256i v) {
 // and its three divisions wait for one divider). The intensity clamp is
 // min(max(l, ambient), 255), which is the same selection for ambient <= 255.
 __attribute__((target("avx2"))) uint32_t transform_vertices_avx2(const VertexPass& vp, const Vertex* vertices,
-                                                                 ScreenVertex* screen,
+                                                                 ViewVertex* viewed,
                                                                  ProjectedCorner* projected, ScreenXY* xy,
                                                                  uint32_t count, CornerBounds& bounds) {
     static_assert(sizeof(Vertex) == 6 * sizeof(int32_t), "six packed int32 fields");
@@ -164,7 +164,7 @@ __attribute__((target("avx2"))) uint32_t transform_vertices_avx2(const VertexPas
         const __m256i px = _mm256_add_epi32(_mm256_srai_epi32(qx, 8), centre_x);
         const __m256i py =
             _mm256_add_epi32(_mm256_srai_epi32(fixmul8(_mm256_slli_epi32(qy, 7), y_scale), 15), centre_y);
-        store_records8(screen + i, view[0], view[1], depth, inv_depth, intensity);
+        store_records8(viewed + i, view[0], view[1], depth, inv_depth, intensity);
         store_corners8(projected + i, px, py, inv_depth, intensity);
         min_x = _mm256_min_epi32(min_x, px);
         max_x = _mm256_max_epi32(max_x, px);

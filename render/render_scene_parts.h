@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "render/cpu.h"
-#include "render/rasterizer.h"
 #include "render/scene.h"
 
 namespace pipeline {
@@ -39,7 +38,7 @@ struct VertexPass {
 // Transforms, lights and projects vertices 0..count - 1 eight at a time, as
 // the portable pass does; returns how many it did (a multiple of eight).
 // Widens bounds by every projected corner it makes.
-uint32_t transform_vertices_avx2(const VertexPass& vp, const Vertex* vertices, ScreenVertex* screen,
+uint32_t transform_vertices_avx2(const VertexPass& vp, const Vertex* vertices, ViewVertex* viewed,
                                  ProjectedCorner* projected, ScreenXY* xy, uint32_t count,
                                  CornerBounds& bounds);
 // The face list's tests on eight faces at a time, from face 0; appends the

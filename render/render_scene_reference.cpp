@@ -18,7 +18,7 @@ void transform_mesh(const Scene& scene, const ViewMatrix& view, Mesh& mesh) {
     const Light& light = *scene.light;
     for (uint32_t i = 0; i < mesh.vertex_count; ++i) {
         const Vertex& v = mesh.vertices[i];
-        ScreenVertex& sv = mesh.screen_vertices[i];
+        ViewVertex& sv = mesh.view_vertices[i];
         const int32_t dx = wrap::sub(v.x, camera.target_x);
         const int32_t dy = wrap::sub(v.y, camera.target_y);
         const int32_t dz = wrap::sub(v.z, camera.target_z);
@@ -38,33 +38,32 @@ void transform_mesh(const Scene& scene, const ViewMatrix& view, Mesh& mesh) {
     }
 }
 
-bool off_screen(const Scene& scene, const ScreenVertex (&t)[3]) {
+bool off_screen(const Scene& scene, const ProjectedCorner (&t)[3]) {
     const auto all = [&t](auto beyond) { return beyond(t[0]) && beyond(t[1]) && beyond(t[2]); };
-    return all([](const ScreenVertex& c) { return c.x < 0; }) ||
-           all([&scene](const ScreenVertex& c) { return c.x >= scene.width; }) ||
-           all([](const ScreenVertex& c) { return c.y < 0; }) ||
-           all([&scene](const ScreenVertex& c) { return c.y >= scene.height; });
+    return all([](const ProjectedCorner& c) { return c.x < 0; }) ||
+           all([&scene](const ProjectedCorner& c) { return c.x >= scene.width; }) ||
+           all([](const ProjectedCorner& c) { return c.y < 0; }) ||
+           all([&scene](const ProjectedCorner& c) { return c.y >= scene.height; });
 }
 
 void draw_mesh(const Scene& scene, const Mesh& mesh, uint32_t* pixels, uint32_t* depth_buffer) {
     for (uint32_t f = 0; f < mesh.face_count; ++f) {
         const Face& face = mesh.faces[f];
-        ScreenVertex triangle[3] = {mesh.screen_vertices[face.vertex_a], mesh.screen_vertices[face.vertex_b],
-                                    mesh.screen_vertices[face.vertex_c]};
-        for (ScreenVertex& c : triangle) c = project_corner(scene, c);
+        const ProjectedCorner triangle[3] = {project_corner(scene, mesh.view_vertices[face.vertex_a]),
+                                             project_corner(scene, mesh.view_vertices[face.vertex_b]),
+                                             project_corner(scene, mesh.view_vertices[face.vertex_c])};
         if (off_screen(scene, triangle)) continue;
-        draw_lit_triangle_reference(pixels, depth_buffer, triangle, scene.light, scene.width, scene.height);
+        draw_lit_triangle_reference(pixels, depth_buffer, triangle, *scene.light, scene.width, scene.height);
     }
 }
 
 }  // namespace
 
-ScreenVertex project_corner(const Scene& scene, ScreenVertex c) {
-    const int32_t d = wrap::sar(c.depth, 15);
-    c.depth = d;
-    c.x = wrap::add(wrap::sar(wrap::div(c.x, d), 8), scene.centre_x);
-    c.y = wrap::add(wrap::sar(fixmul(wrap::shl(wrap::div(c.y, d), 7), scene.y_scale), 15), scene.centre_y);
-    return c;
+ProjectedCorner project_corner(const Scene& scene, const ViewVertex& v) {
+    const int32_t d = wrap::sar(v.depth, 15);
+    return {wrap::add(wrap::sar(wrap::div(v.x, d), 8), scene.centre_x),
+            wrap::add(wrap::sar(fixmul(wrap::shl(wrap::div(v.y, d), 7), scene.y_scale), 15), scene.centre_y),
+            v.inv_depth, v.intensity};
 }
 
 void render_scene_reference(Scene& scene, uint32_t* pixels, uint32_t* depth_buffer) {

@@ -9,7 +9,8 @@
 #include "render/scene.h"
 
 // The projected state of one corner from its transformed state: depth >> 15
-// back to the integer depth, then column and row about the viewport centre.
-ScreenVertex project_corner(const Scene& scene, ScreenVertex transformed);
+// back to the integer depth, then column and row about the viewport centre;
+// key and intensity carried over.
+ProjectedCorner project_corner(const Scene& scene, const ViewVertex& transformed);
 
 void render_scene_reference(Scene& scene, uint32_t* pixels, uint32_t* depth_buffer);

@@ -6,7 +6,7 @@ void free_scene(Scene& scene) {
         Mesh& mesh = scene.meshes[m];
         delete[] mesh.source_vertices;
         delete[] mesh.vertices;
-        delete[] mesh.screen_vertices;
+        delete[] mesh.view_vertices;
         delete[] mesh.faces;
     }
     delete[] scene.meshes;

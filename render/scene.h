@@ -28,9 +28,9 @@ struct Face {
     uint32_t vertex_a, vertex_b, vertex_c;  // corner order handed to the rasterizer
 };
 
-// Transformed state (in Mesh::screen_vertices): view x, view y, depth << 15.
-// Projected state (a copy handed to the rasterizer): column, row, depth.
-struct ScreenVertex {
+// A vertex after the vertex pass (Mesh::view_vertices): view-space x and y,
+// the depth << 15, the depth-buffer key and the light.
+struct ViewVertex {
     int32_t x;
     int32_t y;
     int32_t depth;
@@ -38,10 +38,19 @@ struct ScreenVertex {
     int32_t intensity;  // ambient..255
 };
 
+// A corner projected onto the frame, as the rasterizer reads it: column,
+// row, the depth-buffer key and the light, 16 bytes (eight corners' fields
+// are then eight loads and one transpose).
+struct ProjectedCorner {
+    int32_t x, y;       // column, row
+    int32_t inv_depth;  // the depth key
+    int32_t intensity;  // 0..255
+};
+
 struct Mesh {
     Vertex* source_vertices;
     Vertex* vertices;
-    ScreenVertex* screen_vertices;
+    ViewVertex* view_vertices;
     Face* faces;
     uint32_t vertex_count;
     uint32_t face_count;

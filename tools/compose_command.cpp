@@ -21,7 +21,7 @@ void declare_compose(CLI::App& sub, ComposeArgs& args) {
 
 int run_compose(ComposeArgs& args) {
     tracker::Module module;
-    std::string problem = music::arrange(music::fixed_point_song(), module);
+    std::string problem = song::arrange(song::fixed_point_song(), module);
     if (problem.empty()) problem = tracker::write_it_file(module, args.out);
     if (!problem.empty()) {
         std::fprintf(stderr, "compose: %s\n", problem.c_str());

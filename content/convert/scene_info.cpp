@@ -111,6 +111,8 @@ std::string scene_code_meaning(int code) {
     return "an unknown code";
 }
 
+namespace {
+
 SceneSummary summarise_scene(const Scene& scene) {
     SceneSummary summary;
     summary.model_size = scene.model_size;
@@ -137,6 +139,8 @@ SceneSummary summarise_scene(const Scene& scene) {
     summary.cameras.assign(scene.cameras, scene.cameras + scene.camera_count);
     return summary;
 }
+
+}  // namespace
 
 SceneSummary summarise_scene_file(const std::string& path) {
     Scene scene{};

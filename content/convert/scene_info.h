@@ -41,8 +41,6 @@ struct SceneSummary {
 // The meaning of a load_scene result, in the words of the README's table.
 std::string scene_code_meaning(int code);
 
-SceneSummary summarise_scene(const Scene& scene);
-
 // Loads `path` as the demo does (model size from frame_size.h) and
 // summarises it; the scene is released again.
 SceneSummary summarise_scene_file(const std::string& path);

@@ -7,7 +7,7 @@
 
 #include "content/song/instruments.h"
 
-namespace music {
+namespace song {
 
 namespace {
 
@@ -532,4 +532,4 @@ std::string arrange(const Song& song, tracker::Module& out) {
     return "";
 }
 
-}  // namespace music
+}  // namespace song

@@ -32,7 +32,7 @@
 #include "content/song/score.h"
 #include "tracker/module.h"
 
-namespace music {
+namespace song {
 
 constexpr Track channel_tracks[] = {kick_track, snare_track, hats_track, crash_track,
                                     bass_track, pad_track,   pad_track,  pad_track,
@@ -88,4 +88,4 @@ struct SectionPlay {
 std::string perform(const Song& song, std::vector<SectionPlay>& out);
 std::string arrange(const Song& song, tracker::Module& out);
 
-}  // namespace music
+}  // namespace song

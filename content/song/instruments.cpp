@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace music {
+namespace song {
 
 namespace {
 
@@ -386,4 +386,4 @@ std::vector<tracker::Sample> make_instruments() {
             make_bass(), make_pad(),   make_pluck(),      make_lead()};
 }
 
-}  // namespace music
+}  // namespace song

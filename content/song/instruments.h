@@ -18,7 +18,7 @@
 
 #include "tracker/module.h"
 
-namespace music {
+namespace song {
 
 // 1-based sample numbers, as the patterns name them.
 enum Instrument : int {
@@ -40,4 +40,4 @@ std::vector<tracker::Instrument> make_song_instruments();
 // Frequency of a MIDI note number (69 = a4 = 440 Hz).
 double note_hz(int midi_note);
 
-}  // namespace music
+}  // namespace song

@@ -8,7 +8,7 @@
 // content/song/score.h.
 #include "content/song/score.h"
 
-namespace music {
+namespace song {
 
 namespace {
 
@@ -270,4 +270,4 @@ const Song song = {
 
 const Song& fixed_point_song() { return song; }
 
-}  // namespace music
+}  // namespace song

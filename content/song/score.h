@@ -30,7 +30,7 @@
 // - The song's data is static and read-only; nothing here allocates.
 #pragma once
 
-namespace music {
+namespace song {
 
 constexpr int rows_per_beat = 4;
 constexpr int rows_per_bar = 16;
@@ -94,4 +94,4 @@ struct Song {
 
 const Song& fixed_point_song();
 
-}  // namespace music
+}  // namespace song

@@ -1,7 +1,6 @@
-// Trying SDL's audio drivers in the desktop's order, with ALSA kept quiet.
+// Trying SDL's audio drivers in the Linux desktop's order, with ALSA kept
+// quiet (the Windows form is sound_driver_win32.cpp).
 #include "platform/audio/sound_driver.h"
-
-#if defined(__linux__)
 
 #include <dlfcn.h>
 
@@ -73,10 +72,3 @@ SDL_AudioDeviceID open_on_first_driver(const std::function<SDL_AudioDeviceID()>&
     restore_alsa(quiet);
     return device;
 }
-
-#else
-
-// Elsewhere SDL's own order is the platform's: its first driver that starts.
-SDL_AudioDeviceID open_on_first_driver(const std::function<SDL_AudioDeviceID()>& open) { return open(); }
-
-#endif

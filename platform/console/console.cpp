@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/console/console_impl.h"
+#include "platform/console/desktop.h"
 #include "platform/console/layout.h"
 #include "platform/console/ptc.h"
 #include "platform/console/quit_signals.h"
@@ -19,15 +20,6 @@ namespace ptc {
 namespace {
 
 [[noreturn]] void fail(const std::string& what) { throw DynamicError(Error(what + ": " + SDL_GetError())); }
-
-#ifdef _WIN32
-const char no_video_text[] = "cannot start the video";
-const char no_display_text[] = "There is no display: the desktop could not be reached.";
-#else
-const char no_video_text[] = "cannot start the video (is there an X or Wayland display?)";
-const char no_display_text[] =
-    "There is no display: no X or Wayland display could be reached (check DISPLAY or WAYLAND_DISPLAY).";
-#endif
 
 // SDL falls back to an invisible driver when there is no X or Wayland
 // display; that is only fine when the user asked for it.
@@ -182,9 +174,7 @@ void destroy_video(Console::Impl& c) {
 Console::Console() : impl_(std::make_unique<Impl>()) {
     catch_quit_signals();
     forget_quit_signal();
-#ifndef _WIN32
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-#endif
+    desktop::leave_signals_to_the_console();
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) fail("cannot start the event queue");
     impl_->events_started = true;
 }
@@ -212,11 +202,11 @@ void Console::open(const std::string& title, int width, int height, const Format
     // Scale the frame up without blur.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail(no_video_text);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail(desktop::no_video_text);
     c.video_started = true;
     if (headless_driver_not_asked_for(SDL_GetCurrentVideoDriver())) {
         destroy_video(c);
-        throw DynamicError(Error(no_display_text));
+        throw DynamicError(Error(desktop::no_display_text));
     }
 
     SDL_Rect desktop{0, 0, 640, 480};

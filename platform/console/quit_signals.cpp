@@ -1,4 +1,5 @@
-// Turning SIGINT, SIGTERM and SIGHUP into a quit flag.
+// Turning SIGINT, SIGTERM and SIGHUP into a quit flag (the Windows form is
+// quit_signals_win32.cpp).
 #include "platform/console/quit_signals.h"
 
 #include <csignal>
@@ -6,12 +7,6 @@
 
 namespace ptc {
 
-#ifdef _WIN32
-// SDL turns Ctrl-C and a close request into its own quit event there.
-void catch_quit_signals() {}
-bool quit_signal_seen() { return false; }
-void forget_quit_signal() {}
-#else
 namespace {
 
 volatile std::sig_atomic_t quit_seen = 0;
@@ -40,6 +35,5 @@ void catch_quit_signals() {
 bool quit_signal_seen() { return quit_seen != 0; }
 
 void forget_quit_signal() { quit_seen = 0; }
-#endif
 
 }  // namespace ptc

@@ -1,28 +1,10 @@
-// The running program's folder, from /proc/self/exe (GetModuleFileName on
-// Windows).
+// The running program's folder, from /proc/self/exe (the Windows form is
+// executable_path_win32.cpp).
 #include "platform/os/executable_path.h"
 
-#include <vector>
-
-#if defined(_WIN32)
-#include <windows.h>
-
-std::string executable_folder() {
-    for (DWORD size = 256; size <= 65536; size *= 2) {
-        std::vector<char> buffer(size);
-        const DWORD length = GetModuleFileNameA(nullptr, buffer.data(), size);
-        if (length == 0) return "";
-        if (length < size) {
-            const std::string path(buffer.data(), length);
-            const size_t slash = path.find_last_of("\\/");
-            return slash == std::string::npos ? "" : path.substr(0, slash);
-        }
-    }
-    return "";
-}
-
-#else
 #include <unistd.h>
+
+#include <vector>
 
 std::string executable_folder() {
     // readlink neither terminates nor says whether it truncated: grow the
@@ -40,5 +22,3 @@ std::string executable_folder() {
     }
     return "";
 }
-
-#endif

@@ -4,6 +4,15 @@
 
 #include <cstring>
 
+// Layout shared with platform/os/embed.S.in: keep the two in step.
+struct ResourceEntry {
+    const char* name;
+    uint32_t type;
+    uint32_t reserved;
+    const uint8_t* data;
+    uint64_t size;
+};
+
 // Defined by the linker when some object has the section; weak so that an
 // executable without resources still links (both are then null).
 extern "C" {

@@ -20,21 +20,11 @@
 // The type of an application-defined block of raw bytes.
 constexpr uint32_t resource_type_rcdata = 10;
 
-#ifdef _WIN32
-// On Windows the entry is the module's own resource (FindResource's handle,
-// behind this name), compiled in from a resource script; names there are
-// not case-sensitive.
+// One resource, opaque: on Linux an entry of the table (resources.cpp), on
+// Windows the module's own resource (FindResource's handle, behind this
+// name), compiled in from a resource script; names there are not
+// case-sensitive.
 struct ResourceEntry;
-#else
-// Layout shared with platform/os/embed.S.in: keep the two in step.
-struct ResourceEntry {
-    const char* name;
-    uint32_t type;
-    uint32_t reserved;
-    const uint8_t* data;
-    uint64_t size;
-};
-#endif
 
 // The entry for `name` (exact, case-sensitive) of `type`, or null.
 const ResourceEntry* find_resource(const char* name, uint32_t type);

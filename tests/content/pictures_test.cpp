@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -150,6 +151,25 @@ TEST(Typeset, MissingFontIsAnError) {
     EXPECT_FALSE(open_font(font, "/nonexistent/font.ttf", 20, error));
     EXPECT_FALSE(error.empty());
     EXPECT_THROW(make_title_picture("/nonexistent"), std::runtime_error);
+}
+
+// The credits open two fonts at once: a folder that lacks the second gives
+// the one-line error, and the first is closed on the way out (the sanitizer
+// build's leak check holds that).
+TEST(Typeset, CreditsWithoutTheirSecondFontFailCleanly) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / "credits_fonts";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* font : {"DejaVuSans-Bold.ttf", "DejaVuSansCondensed-Bold.ttf"})
+        fs::create_symlink(fs::path(default_font_dir()) / font, dir / font);
+    try {
+        make_credits_picture(dir.string());
+        ADD_FAILURE() << "drew the credits without their line font";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("DejaVuSansCondensed.ttf"), std::string::npos) << e.what();
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ Scene one_mesh_scene(uint8_t camera_count) {
     mesh.vertex_count = 2;
     mesh.source_vertices = new Vertex[2]{{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}};
     mesh.vertices = new Vertex[2]{};
-    mesh.screen_vertices = new ScreenVertex[2]{};
+    mesh.view_vertices = new ViewVertex[2]{};
     mesh.centre_x = 5, mesh.centre_y = -6, mesh.centre_z = 7;
     scene.camera_count = camera_count;
     if (camera_count) scene.cameras = new Camera[camera_count]{{1, 1, 1, -33, 9, 9, 9}, {}};

@@ -29,7 +29,7 @@ TEST(Background, LevelsOfTheXorValue) {
 
 TEST(Background, OffsetsFloorTheHalvedTicks) {
     struct Case {
-        int32_t start, layer, a, b;
+        int32_t start, layer, dx, dy;
     };
     const Case cases[] = {
         {0, 12345, 0, 0},  // before the start nothing moves, whatever layer_tick holds
@@ -42,8 +42,8 @@ TEST(Background, OffsetsFloorTheHalvedTicks) {
     };
     for (const Case& c : cases) {
         const BackgroundOffsets o = background_offsets(c.start, c.layer);
-        EXPECT_EQ(o.a, c.a) << "layer_tick " << c.layer;
-        EXPECT_EQ(o.b, c.b) << "layer_tick " << c.layer;
+        EXPECT_EQ(o.dx, c.dx) << "layer_tick " << c.layer;
+        EXPECT_EQ(o.dy, c.dy) << "layer_tick " << c.layer;
     }
 }
 

@@ -55,8 +55,8 @@ struct TestFrame {
     }
 };
 
-inline ScreenVertex corner(int32_t x, int32_t y, int32_t key = 1000, int32_t intensity = 255) {
-    return ScreenVertex{x, y, 0, key, intensity};
+inline ProjectedCorner corner(int32_t x, int32_t y, int32_t key = 1000, int32_t intensity = 255) {
+    return ProjectedCorner{x, y, key, intensity};
 }
 
 // Columns first..last inclusive.

@@ -36,14 +36,14 @@ class TriangleSource {
         }
     }
 
-    std::array<ScreenVertex, 3> triangle(int32_t width, int32_t height) {
-        std::array<ScreenVertex, 3> t;
+    std::array<ProjectedCorner, 3> triangle(int32_t width, int32_t height) {
+        std::array<ProjectedCorner, 3> t;
         const int32_t key_base = any();
         const bool wild = chance(10);  // every corner anywhere
-        for (ScreenVertex& c : t) {
+        for (ProjectedCorner& c : t) {
             c.x = wild ? any() : coordinate(width);
             c.y = wild ? any() : coordinate(height);
-            c.depth = any();
+            any();  // the draw a depth field once took: each seed still makes the triangles it made
             c.inv_depth = chance(70) ? wrap::add(key_base, in(-1000000, 1000000)) : any();
             c.intensity = chance(90) ? in(0, 255) : any();
         }
@@ -57,15 +57,15 @@ class TriangleSource {
     // A small triangle, as a mesh is made of: corners within a few pixels of
     // a point in or near the frame, intensities 0..255 and keys that differ
     // by less than 2^24 (the rasterizer's single-precision set-up takes these).
-    std::array<ScreenVertex, 3> small_triangle(int32_t width, int32_t height) {
-        std::array<ScreenVertex, 3> t;
+    std::array<ProjectedCorner, 3> small_triangle(int32_t width, int32_t height) {
+        std::array<ProjectedCorner, 3> t;
         const int32_t reach = in(0, 12);
         const int32_t cx = in(-4, width + 4), cy = in(-4, height + 4);
         const int32_t key_base = any();
-        for (ScreenVertex& c : t) {
+        for (ProjectedCorner& c : t) {
             c.x = cx + in(-reach, reach);
             c.y = cy + in(-reach, reach);
-            c.depth = any();
+            any();  // as in triangle()
             c.inv_depth = wrap::add(key_base, in(-(1 << 23), (1 << 23) - 1));
             c.intensity = in(0, 255);
         }

@@ -17,13 +17,6 @@ struct Size {
 };
 const Size sizes[] = {{320, 200}, {37, 23}, {1, 1}, {9, 300}};
 
-// The corners as the face-list entry takes them.
-std::vector<ProjectedCorner> projected(const std::vector<ScreenVertex>& corners) {
-    std::vector<ProjectedCorner> out;
-    for (const ScreenVertex& c : corners) out.push_back({c.x, c.y, c.inv_depth, c.intensity});
-    return out;
-}
-
 TEST(RasterizerDifferential, FastFormsMatchThePlainOne) {
     TriangleSource source(12345);
     for (const Size& size : sizes) {
@@ -38,13 +31,13 @@ TEST(RasterizerDifferential, FastFormsMatchThePlainOne) {
                                   static_cast<uint8_t>(source.any()),
                                   static_cast<uint8_t>(source.any()),
                                   static_cast<uint8_t>(source.any())};
-                draw_lit_triangle_reference(plain.pixels(), plain.depth(), t.data(), &light, size.width,
+                draw_lit_triangle_reference(plain.pixels(), plain.depth(), t.data(), light, size.width,
                                             size.height);
                 use_avx2_paths(false);
-                draw_lit_triangle(portable.pixels(), portable.depth(), t.data(), &light, size.width,
+                draw_lit_triangle(portable.pixels(), portable.depth(), t.data(), light, size.width,
                                   size.height);
                 use_avx2_paths(true);
-                draw_lit_triangle(vector.pixels(), vector.depth(), t.data(), &light, size.width, size.height);
+                draw_lit_triangle(vector.pixels(), vector.depth(), t.data(), light, size.width, size.height);
             }
             ASSERT_EQ(portable.pixel_store, plain.pixel_store)
                 << size.width << "x" << size.height << " " << batch;
@@ -69,7 +62,7 @@ TEST(RasterizerDifferential, FaceListsMatchThePlainForm) {
         for (const bool avx2 : {true, false}) {
             TestFrame plain(size.width, size.height), listed(size.width, size.height);
             for (int batch = 0; batch < 40; ++batch) {
-                std::vector<ScreenVertex> corners;
+                std::vector<ProjectedCorner> corners;
                 std::vector<Face> faces;
                 std::vector<uint32_t> list;
                 const int count = source.in(0, 60);
@@ -92,13 +85,13 @@ TEST(RasterizerDifferential, FaceListsMatchThePlainForm) {
                                   static_cast<uint8_t>(source.any()),
                                   static_cast<uint8_t>(source.any())};
                 for (uint32_t f : list) {
-                    const ScreenVertex t[3] = {corners[faces[f].vertex_a], corners[faces[f].vertex_b],
-                                               corners[faces[f].vertex_c]};
-                    draw_lit_triangle_reference(plain.pixels(), plain.depth(), t, &light, size.width,
+                    const ProjectedCorner t[3] = {corners[faces[f].vertex_a], corners[faces[f].vertex_b],
+                                                  corners[faces[f].vertex_c]};
+                    draw_lit_triangle_reference(plain.pixels(), plain.depth(), t, light, size.width,
                                                 size.height);
                 }
                 use_avx2_paths(avx2);
-                draw_lit_faces(listed.pixels(), listed.depth(), projected(corners).data(),
+                draw_lit_faces(listed.pixels(), listed.depth(), corners.data(),
                                static_cast<uint32_t>(corners.size()), faces.data(), list.data(), list.size(),
                                light, size.width, size.height);
                 use_avx2_paths(true);
@@ -119,7 +112,7 @@ TEST(RasterizerDifferential, FaceListsMatchThePlainForm) {
 // by one and as face lists, in both winding orders (one of them draws).
 TEST(RasterizerDifferential, PointedTopsAtTheFrameEdges) {
     const int32_t width = 37, height = 23;
-    std::vector<ScreenVertex> corners;
+    std::vector<ProjectedCorner> corners;
     // Falling keys: the first triangle drawn at a pixel keeps it, so a
     // triangle lost or drawn wrong shows even where later ones overlap it.
     int32_t key = 1 << 20;
@@ -129,9 +122,9 @@ TEST(RasterizerDifferential, PointedTopsAtTheFrameEdges) {
                 for (const int32_t rows : {1, 2, 3}) {
                     if (rows_to_middle > rows) continue;
                     for (const int32_t spread : {-3, 1, 4}) {
-                        const ScreenVertex t = {x, top, 0, key--, key & 255};
-                        const ScreenVertex m = {x + spread, top + rows_to_middle, 0, key--, 100};
-                        const ScreenVertex b = {x - spread + 1, top + rows, 0, key--, 0};
+                        const ProjectedCorner t = {x, top, key--, key & 255};
+                        const ProjectedCorner m = {x + spread, top + rows_to_middle, key--, 100};
+                        const ProjectedCorner b = {x - spread + 1, top + rows, key--, 0};
                         corners.insert(corners.end(), {t, m, b, t, b, m});
                     }
                 }
@@ -147,19 +140,18 @@ TEST(RasterizerDifferential, PointedTopsAtTheFrameEdges) {
     const Light light{0, 0, 0, 255, 220, 20};
     TestFrame plain(width, height);
     for (const Face& f : faces) {
-        const ScreenVertex t[3] = {corners[f.vertex_a], corners[f.vertex_b], corners[f.vertex_c]};
-        draw_lit_triangle_reference(plain.pixels(), plain.depth(), t, &light, width, height);
+        const ProjectedCorner t[3] = {corners[f.vertex_a], corners[f.vertex_b], corners[f.vertex_c]};
+        draw_lit_triangle_reference(plain.pixels(), plain.depth(), t, light, width, height);
     }
     EXPECT_GT(plain.lit_count(), 40u);
     for (const bool avx2 : {true, false}) {
         use_avx2_paths(avx2);
         TestFrame single(width, height), listed(width, height);
         for (const Face& f : faces) {
-            draw_lit_triangle(single.pixels(), single.depth(), &corners[f.vertex_a], &light, width, height);
+            draw_lit_triangle(single.pixels(), single.depth(), &corners[f.vertex_a], light, width, height);
         }
-        draw_lit_faces(listed.pixels(), listed.depth(), projected(corners).data(),
-                       static_cast<uint32_t>(corners.size()), faces.data(), list.data(), list.size(), light,
-                       width, height);
+        draw_lit_faces(listed.pixels(), listed.depth(), corners.data(), static_cast<uint32_t>(corners.size()),
+                       faces.data(), list.data(), list.size(), light, width, height);
         for (const TestFrame* fast : {&single, &listed}) {
             EXPECT_EQ(fast->pixel_store, plain.pixel_store) << avx2;
             EXPECT_EQ(fast->depth_store, plain.depth_store) << avx2;
@@ -177,11 +169,11 @@ TEST(RasterizerGuard, NoWriteLeavesTheFrame) {
     for (const Size& size : sizes) {
         TestFrame plain(size.width, size.height), fast(size.width, size.height);
         for (int i = 0; i < 20000; ++i) {
-            ScreenVertex t[3];
-            for (ScreenVertex& c : t) c = {any(), any(), any(), any(), any()};
+            ProjectedCorner t[3];
+            for (ProjectedCorner& c : t) c = {any(), any(), any(), any()};
             if (i % 3 == 0) t[1].y = t[0].y;
-            draw_lit_triangle_reference(plain.pixels(), plain.depth(), t, &light, size.width, size.height);
-            draw_lit_triangle(fast.pixels(), fast.depth(), t, &light, size.width, size.height);
+            draw_lit_triangle_reference(plain.pixels(), plain.depth(), t, light, size.width, size.height);
+            draw_lit_triangle(fast.pixels(), fast.depth(), t, light, size.width, size.height);
         }
         EXPECT_TRUE(plain.guards_intact()) << size.width << "x" << size.height;
         EXPECT_TRUE(fast.guards_intact()) << size.width << "x" << size.height;
@@ -190,9 +182,9 @@ TEST(RasterizerGuard, NoWriteLeavesTheFrame) {
     // Frames with no columns or no rows take nothing.
     for (const Size& size : {Size{0, 10}, Size{10, 0}, Size{-5, 10}, Size{10, -5}}) {
         TestFrame f(size.width, size.height);
-        const ScreenVertex t[3] = {corner(0, 0), corner(8, 0), corner(0, 8)};
-        draw_lit_triangle_reference(f.pixels(), f.depth(), t, &light, size.width, size.height);
-        draw_lit_triangle(f.pixels(), f.depth(), t, &light, size.width, size.height);
+        const ProjectedCorner t[3] = {corner(0, 0), corner(8, 0), corner(0, 8)};
+        draw_lit_triangle_reference(f.pixels(), f.depth(), t, light, size.width, size.height);
+        draw_lit_triangle(f.pixels(), f.depth(), t, light, size.width, size.height);
         EXPECT_TRUE(f.guards_intact());
     }
 }

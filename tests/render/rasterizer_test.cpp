@@ -12,16 +12,16 @@
 
 namespace {
 
-using DrawFn = void (*)(uint32_t*, uint32_t*, const ScreenVertex*, const Light*, int32_t, int32_t);
+using DrawFn = void (*)(uint32_t*, uint32_t*, const ProjectedCorner*, const Light&, int32_t, int32_t);
 
-void draw_fast_portable(uint32_t* p, uint32_t* d, const ScreenVertex* c, const Light* l, int32_t w,
+void draw_fast_portable(uint32_t* p, uint32_t* d, const ProjectedCorner* c, const Light& l, int32_t w,
                         int32_t h) {
     use_avx2_paths(false);
     draw_lit_triangle(p, d, c, l, w, h);
     use_avx2_paths(true);
 }
 
-void draw_fast_default(uint32_t* p, uint32_t* d, const ScreenVertex* c, const Light* l, int32_t w,
+void draw_fast_default(uint32_t* p, uint32_t* d, const ProjectedCorner* c, const Light& l, int32_t w,
                        int32_t h) {
     use_avx2_paths(true);
     draw_lit_triangle(p, d, c, l, w, h);
@@ -38,9 +38,10 @@ uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r << 16 | g << 8 | b; 
 
 class RasterizerRules : public ::testing::TestWithParam<Rasterizer> {
   protected:
-    void draw(TestFrame& f, ScreenVertex a, ScreenVertex b, ScreenVertex c, const Light& light = demo_light) {
-        const ScreenVertex corners[3] = {a, b, c};
-        GetParam().draw(f.pixels(), f.depth(), corners, &light, f.width, f.height);
+    void draw(TestFrame& f, ProjectedCorner a, ProjectedCorner b, ProjectedCorner c,
+              const Light& light = demo_light) {
+        const ProjectedCorner corners[3] = {a, b, c};
+        GetParam().draw(f.pixels(), f.depth(), corners, light, f.width, f.height);
         ASSERT_TRUE(f.guards_intact());
     }
 };
@@ -67,7 +68,7 @@ TEST_P(RasterizerRules, OnlyClockwiseTrianglesWithAreaDraw) {
 TEST_P(RasterizerRules, RowCoverage) {
     const struct {
         const char* what;
-        ScreenVertex a, b, c;
+        ProjectedCorner a, b, c;
         int32_t row;
         std::vector<int32_t> expected;
     } cases[] = {
@@ -149,7 +150,7 @@ TEST_P(RasterizerRules, ClippedSpanKeepsItsUnclippedInterpolation) {
 TEST_P(RasterizerRules, ClippingMatchesTheUnclippedWalk) {
     const struct {
         const char* what;
-        ScreenVertex a, b, c;
+        ProjectedCorner a, b, c;
     } cases[] = {
         {"middle corner above the frame", corner(3, -20, 5000, 10), corner(10, 12, 100, 50),
          corner(-6, -5, 9000, 200)},
@@ -168,7 +169,7 @@ TEST_P(RasterizerRules, ClippingMatchesTheUnclippedWalk) {
     for (const auto& c : cases) {
         TestFrame clipped(width, height), whole(width + 2 * shift, height + 2 * shift);
         draw(clipped, c.a, c.b, c.c);
-        const auto moved = [](ScreenVertex v) {
+        const auto moved = [](ProjectedCorner v) {
             v.x += shift;
             v.y += shift;
             return v;
@@ -189,7 +190,7 @@ TEST_P(RasterizerRules, ClippingMatchesTheUnclippedWalk) {
 TEST_P(RasterizerRules, TrianglesOutsideTheFrameDrawNothing) {
     const struct {
         const char* what;
-        ScreenVertex a, b, c;
+        ProjectedCorner a, b, c;
     } cases[] = {
         {"top below the frame", corner(2, 13, 5), corner(9, 13, 5), corner(4, 20, 5)},
         {"top on the row below the last", corner(2, 12, 5), corner(9, 12, 5), corner(4, 20, 5)},

@@ -73,9 +73,9 @@ void randomise_view(Random& r, Scene& scene) {
 
 void expect_same(OwnedScene& plain, OwnedScene& fast, TestFrame& plain_frame, TestFrame& fast_frame,
                  int round) {
-    for (size_t m = 0; m < plain.screens.size(); ++m) {
-        for (size_t i = 0; i < plain.screens[m].size(); ++i) {
-            const ScreenVertex &a = plain.screens[m][i], &b = fast.screens[m][i];
+    for (size_t m = 0; m < plain.views.size(); ++m) {
+        for (size_t i = 0; i < plain.views[m].size(); ++i) {
+            const ViewVertex &a = plain.views[m][i], &b = fast.views[m][i];
             ASSERT_TRUE(a.x == b.x && a.y == b.y && a.depth == b.depth && a.inv_depth == b.inv_depth &&
                         a.intensity == b.intensity)
                 << "round " << round << " mesh " << m << " vertex " << i;
@@ -94,7 +94,7 @@ TEST(RenderSceneDifferential, RandomScenes) {
         const std::vector<MeshData> meshes = random_meshes(r);
         Scene values = demo_scene_values();
         if (r.chance(20)) values.width = r.in(1, 64), values.height = r.in(1, 64);
-        const ScreenVertex fill{r.any(), r.any(), r.any(), r.any(), r.any()};
+        const ViewVertex fill{r.any(), r.any(), r.any(), r.any(), r.any()};
         OwnedScene plain(meshes, values, fill), fast(meshes, values, fill);
         TestFrame plain_frame(values.width, values.height), fast_frame(values.width, values.height);
         for (int frame = 0; frame < 3; ++frame) {

@@ -60,20 +60,20 @@ TEST(ProjectCorner, TruncatingDivisionThenFlooringShift) {
     const Scene values = demo_scene_values();
     const struct {
         const char* what;
-        ScreenVertex transformed;
-        int32_t x, y, depth;
+        ViewVertex transformed;
+        int32_t x, y;
     } cases[] = {
-        {"the worked example", {13106400, -6553200, 131072000, 16777, 255}, 172, 94, 4000},
-        {"view x -300 at depth 1", {-300, 0, 1 << 15, 0, 0}, 158, 100, 1},
-        {"a depth whose low 17 bits are 0 divides to 0", {5000000, 7000000, 0, 0, 0}, 160, 100, 0},
-        {"INT32_MIN over -1", {INT32_MIN, INT32_MIN, -32768, 0, 0}, 160 + (INT32_MIN >> 8), 100, -1},
+        {"the worked example", {13106400, -6553200, 131072000, 16777, 255}, 172, 94},
+        {"view x -300 at depth 1", {-300, 0, 1 << 15, 0, 0}, 158, 100},
+        {"a depth whose low 17 bits are 0 divides to 0", {5000000, 7000000, 0, 0, 0}, 160, 100},
+        {"INT32_MIN over -1", {INT32_MIN, INT32_MIN, -32768, 0, 0}, 160 + (INT32_MIN >> 8), 100},
     };
     for (const auto& c : cases) {
-        const ScreenVertex p = project_corner(values, c.transformed);
+        const ProjectedCorner p = project_corner(values, c.transformed);
         EXPECT_EQ(p.x, c.x) << c.what;
         EXPECT_EQ(p.y, c.y) << c.what;
-        EXPECT_EQ(p.depth, c.depth) << c.what;
         EXPECT_EQ(p.inv_depth, c.transformed.inv_depth) << c.what;
+        EXPECT_EQ(p.intensity, c.transformed.intensity) << c.what;
     }
 }
 
@@ -88,7 +88,7 @@ TEST_P(SceneTest, WorkedExampleEndToEnd) {
     TestFrame f(320, 200);
     render(s, f);
 
-    const ScreenVertex& sv = s.screens[0][0];
+    const ViewVertex& sv = s.views[0][0];
     EXPECT_EQ(sv.x, 13106400);
     EXPECT_EQ(sv.y, -6553200);
     EXPECT_EQ(sv.depth, 131072000);
@@ -119,7 +119,7 @@ TEST_P(SceneTest, VertexLighting) {
         s.light = {0, 0, c.dir_z, 255, 255, 255};
         TestFrame f(320, 200);
         render(s, f);
-        EXPECT_EQ(s.screens[0][0].intensity, c.intensity) << c.dir_z << " x " << c.nz;
+        EXPECT_EQ(s.views[0][0].intensity, c.intensity) << c.dir_z << " x " << c.nz;
     }
 }
 
@@ -128,15 +128,15 @@ TEST_P(SceneTest, RotatedDepthOfZeroBecomesMinusOne) {
     s.camera.distance = 0;
     TestFrame f(320, 200);
     render(s, f);
-    EXPECT_EQ(s.screens[0][0].depth, -32768);
-    EXPECT_EQ(s.screens[0][0].inv_depth, -67108864);
+    EXPECT_EQ(s.views[0][0].depth, -32768);
+    EXPECT_EQ(s.views[0][0].inv_depth, -67108864);
 
     // model_size << 17 wrapping to INT32_MIN, over -1.
     Scene values = demo_scene_values();
     values.model_size = 16384;
     OwnedScene wide({MeshData{{vertex(0, 0, 0)}, {}}}, values);
     render(wide, f);
-    EXPECT_EQ(wide.screens[0][0].inv_depth, INT32_MIN);
+    EXPECT_EQ(wide.views[0][0].inv_depth, INT32_MIN);
 }
 
 // A scene in which a vertex lands on a chosen pixel: with the angles 0 and
@@ -177,10 +177,10 @@ TEST_P(SceneTest, ScreenTestsDropTrianglesWhollyPastOneSide) {
         EXPECT_EQ(f.lit(c.column_of_pixel, c.row_of_pixel), c.passed) << c.what;
 
         // The rasterizer alone draws the wrapped triangles.
-        const ScreenVertex corners[3] = {corner(c.columns[0], 50), corner(c.columns[1], 50),
-                                         corner(c.columns[2], 60)};
+        const ProjectedCorner corners[3] = {corner(c.columns[0], 50), corner(c.columns[1], 50),
+                                            corner(c.columns[2], 60)};
         TestFrame direct(320, 200);
-        draw_lit_triangle(direct.pixels(), direct.depth(), corners, &s.light, 320, 200);
+        draw_lit_triangle(direct.pixels(), direct.depth(), corners, s.light, 320, 200);
         EXPECT_TRUE(direct.lit(c.column_of_pixel, c.row_of_pixel)) << c.what;
     }
 }
@@ -192,7 +192,7 @@ TEST_P(SceneTest, OnlyMeshesVisibleExactlyOneAreTransformedAndDrawn) {
     hidden.visible = 0;
     other.visible = 2;
     no_faces.faces.clear();
-    const ScreenVertex sentinel{11, 22, 33, 44, 55};
+    const ViewVertex sentinel{11, 22, 33, 44, 55};
     OwnedScene s({hidden, empty, other, no_faces}, place.values, sentinel);
     s.camera.distance = 65532;
     s.light = {0, 0, 65534, 255, 220, 20};
@@ -200,9 +200,9 @@ TEST_P(SceneTest, OnlyMeshesVisibleExactlyOneAreTransformedAndDrawn) {
     render(s, f);
     EXPECT_EQ(f.lit_count(), 0u);
     for (int m : {0, 2}) {
-        for (const ScreenVertex& sv : s.screens[m]) EXPECT_EQ(sv.x, 11) << "mesh " << m;
+        for (const ViewVertex& sv : s.views[m]) EXPECT_EQ(sv.x, 11) << "mesh " << m;
     }
-    EXPECT_EQ(s.screens[3][0].inv_depth, 1024) << "a visible mesh without faces is still transformed";
+    EXPECT_EQ(s.views[3][0].inv_depth, 1024) << "a visible mesh without faces is still transformed";
 }
 
 // Equal keys: the mesh drawn first keeps the pixel, so array order shows.

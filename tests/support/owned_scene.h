@@ -33,23 +33,23 @@ inline Scene demo_scene_values() {
 
 struct OwnedScene {
     std::vector<MeshData> data;
-    std::vector<std::vector<ScreenVertex>> screens;
+    std::vector<std::vector<ViewVertex>> views;
     std::vector<Mesh> meshes;
     Camera camera{};
     Light light{};
     Scene scene{};
 
-    // screen_fill: what every screen vertex holds before the first frame.
+    // view_fill: what every view vertex holds before the first frame.
     explicit OwnedScene(std::vector<MeshData> mesh_data, Scene values = demo_scene_values(),
-                        ScreenVertex screen_fill = {})
+                        ViewVertex view_fill = {})
         : data(std::move(mesh_data)) {
         scene = values;
         for (MeshData& m : data) {
-            screens.emplace_back(m.vertices.size(), screen_fill);
+            views.emplace_back(m.vertices.size(), view_fill);
             Mesh mesh{};
             mesh.source_vertices = m.vertices.data();
             mesh.vertices = m.vertices.data();
-            mesh.screen_vertices = screens.back().data();
+            mesh.view_vertices = views.back().data();
             mesh.faces = m.faces.data();
             mesh.vertex_count = static_cast<uint32_t>(m.vertices.size());
             mesh.face_count = static_cast<uint32_t>(m.faces.size());

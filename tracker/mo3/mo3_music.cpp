@@ -19,6 +19,19 @@ using tracker::Module;
 
 namespace {
 
+// The MO3 header's mix-volume byte for an IT mix volume, or false if none
+// gives exactly that volume.
+bool mo3_mix_volume(uint8_t it_mix_volume, int8_t& out) {
+    for (int v = -128; v < 128; ++v) {
+        int preamp = v < 0 ? v + 52 : static_cast<int>(std::floor(std::exp(v * 3.1 / 20.0))) + 51;
+        if (preamp == it_mix_volume) {
+            out = static_cast<int8_t>(v);
+            return true;
+        }
+    }
+    return false;
+}
+
 struct Command {
     uint8_t type;
     uint8_t value;
@@ -637,17 +650,6 @@ void put_chunk(ByteWriter& w, const char* id, const std::vector<uint8_t>& data) 
 }  // namespace
 
 bool plays_in_protracker_mode(const Module& m) { return read_mod_effects(m).protracker; }
-
-bool mo3_mix_volume(uint8_t it_mix_volume, int8_t& out) {
-    for (int v = -128; v < 128; ++v) {
-        int preamp = v < 0 ? v + 52 : static_cast<int>(std::floor(std::exp(v * 3.1 / 20.0))) + 51;
-        if (preamp == it_mix_volume) {
-            out = static_cast<int8_t>(v);
-            return true;
-        }
-    }
-    return false;
-}
 
 std::string mo3_music_data(const Module& m, const std::vector<SampleBlock>& samples, MusicData& out) {
     std::string problem = tracker::check_module(m);

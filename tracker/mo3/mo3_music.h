@@ -59,8 +59,4 @@ std::string mo3_music_data(const tracker::Module& m, const std::vector<SampleBlo
 // mode's quirks.
 bool plays_in_protracker_mode(const tracker::Module& m);
 
-// The MO3 header's mix-volume byte for an IT mix volume, or false if none
-// gives exactly that volume.
-bool mo3_mix_volume(uint8_t it_mix_volume, int8_t& out);
-
 }  // namespace mo3

@@ -11,7 +11,7 @@
 
 namespace {
 
-using music::Instrument;
+using song::Instrument;
 
 // Plays `note` (MIDI) on one sample for a second, through libopenmpt.
 std::vector<float> play(const tracker::Sample& s, int note) {
@@ -28,18 +28,18 @@ std::vector<float> play(const tracker::Sample& s, int note) {
 }
 
 TEST(Instruments, TonalSamplesPlayAtTheirNotesPitch) {
-    const std::vector<tracker::Sample> samples = music::make_instruments();
+    const std::vector<tracker::Sample> samples = song::make_instruments();
     struct Case {
         Instrument which;
         int note;
     };
-    const Case cases[] = {{music::bass, 33},  {music::bass, 45},  {music::pad, 57},  {music::pad, 64},
-                          {music::pluck, 69}, {music::pluck, 76}, {music::lead, 72}, {music::lead, 81}};
+    const Case cases[] = {{song::bass, 33},  {song::bass, 45},  {song::pad, 57},  {song::pad, 64},
+                          {song::pluck, 69}, {song::pluck, 76}, {song::lead, 72}, {song::lead, 81}};
     for (const Case& c : cases) {
         std::vector<float> x = play(samples[c.which - 1], c.note);
         // Steady part only: after the onset, before a pluck has died away.
-        std::vector<float> steady(x.begin() + 9600, x.begin() + (c.which == music::pluck ? 16000 : 30000));
-        double want = music::note_hz(c.note);
+        std::vector<float> steady(x.begin() + 9600, x.begin() + (c.which == song::pluck ? 16000 : 30000));
+        double want = song::note_hz(c.note);
         double got = pitch_hz(steady, 48000, want * 0.8, want * 1.25);
         double cents = 1200 * std::log2(got / want);
         EXPECT_LT(std::fabs(cents), 5.0)
@@ -49,7 +49,7 @@ TEST(Instruments, TonalSamplesPlayAtTheirNotesPitch) {
 
 TEST(Instruments, LoopsAreSeamlessAndOneShotsEndInSilence) {
     size_t bytes = 0;
-    for (const tracker::Sample& s : music::make_instruments()) {
+    for (const tracker::Sample& s : song::make_instruments()) {
         bytes += s.pcm.size() * (s.sixteen_bit ? 2 : 1);
         int peak = 0;
         for (int16_t v : s.pcm) peak = std::max(peak, std::abs(v));

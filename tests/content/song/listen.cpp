@@ -19,7 +19,7 @@ std::vector<uint8_t> it_bytes(const tracker::Module& m) {
 
 std::vector<uint8_t> composed_song() {
     tracker::Module m;
-    std::string problem = music::arrange(music::fixed_point_song(), m);
+    std::string problem = song::arrange(song::fixed_point_song(), m);
     EXPECT_EQ(problem, "");
     return it_bytes(m);
 }

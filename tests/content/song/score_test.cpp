@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace music;
+using namespace song;
 
 bool in_chord(int note, const Chord& c) {
     for (int i : c.intervals)

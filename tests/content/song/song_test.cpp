@@ -44,7 +44,7 @@ TEST(Song, LoadsSilentlyWithItsOrdersAndDuration) {
 
 TEST(Song, IntroHasNoDrumsAndOrdersOneToEightAreDistinctSections) {
     openmpt::module mod(song());
-    const std::set<int> drums = {music::kick, music::snare, music::closed_hat, music::open_hat, music::crash};
+    const std::set<int> drums = {song::kick, song::snare, song::closed_hat, song::open_hat, song::crash};
     std::set<int> intro = samples_in_pattern(mod, mod.get_order_pattern(0));
     EXPECT_FALSE(intro.empty());
     for (int s : intro) EXPECT_EQ(drums.count(s), 0u) << "drum sample " << s << " in the intro";
@@ -58,8 +58,7 @@ TEST(Song, IntroHasNoDrumsAndOrdersOneToEightAreDistinctSections) {
                 text += mod.format_pattern_row_channel(pattern, row, ch);
         contents.insert(text);
         std::set<int> used = samples_in_pattern(mod, pattern);
-        EXPECT_TRUE(used.count(music::kick) && used.count(music::snare))
-            << "order " << order << " lacks drums";
+        EXPECT_TRUE(used.count(song::kick) && used.count(song::snare)) << "order " << order << " lacks drums";
     }
     EXPECT_EQ(contents.size(), 8u);
 }
@@ -71,15 +70,15 @@ TEST(Song, IntroHasNoDrumsAndOrdersOneToEightAreDistinctSections) {
 TEST(Song, FullSnareStrokesOnlyOnTheFirstRowOfBeatsWithRowBitTwo) {
     openmpt::module mod(song());
     int backbeats = 0;
-    const int level = music::fixed_point_song().mix[music::snare_track].level;
+    const int level = song::fixed_point_song().mix[song::snare_track].level;
     for (int order = 1; order < mod.get_num_orders(); ++order) {
         const int pattern = mod.get_order_pattern(order);
         const int rows = mod.get_pattern_num_rows(pattern);
-        const int section_level = music::fixed_point_song().sections[pattern].level;
+        const int section_level = song::fixed_point_song().sections[pattern].level;
         for (int row = 0; row < rows; ++row)
             for (int ch = 0; ch < mod.get_num_channels(); ++ch) {
                 if (mod.get_pattern_row_channel_command(pattern, row, ch,
-                                                        openmpt::module::command_instrument) != music::snare)
+                                                        openmpt::module::command_instrument) != song::snare)
                     continue;
                 const int volume =
                     mod.get_pattern_row_channel_command(pattern, row, ch, openmpt::module::command_volume);
@@ -99,9 +98,9 @@ TEST(Song, FullSnareStrokesOnlyOnTheFirstRowOfBeatsWithRowBitTwo) {
 // rolls, sample offset) besides the loop's jump.
 TEST(Song, IsPlayedByEnvelopedInstrumentsWithTrackerEffects) {
     tracker::Module m;
-    ASSERT_EQ(music::arrange(music::fixed_point_song(), m), "");
+    ASSERT_EQ(song::arrange(song::fixed_point_song(), m), "");
     ASSERT_EQ(m.instruments.size(), m.samples.size());
-    for (int tonal : {music::bass, music::pad, music::pluck, music::lead}) {
+    for (int tonal : {song::bass, song::pad, song::pluck, song::lead}) {
         const tracker::Instrument& ins = m.instruments[tonal - 1];
         EXPECT_TRUE(ins.volume_envelope.enabled) << ins.name;
         EXPECT_NE(ins.new_note_action, 0) << ins.name;  // a new note does not cut the old one dead
@@ -121,16 +120,16 @@ TEST(Song, IsPlayedByEnvelopedInstrumentsWithTrackerEffects) {
 // strikes its own chord at once; the pluck dies away by itself.
 TEST(Song, NoNoteOutlastsItsSection) {
     tracker::Module m;
-    ASSERT_EQ(music::arrange(music::fixed_point_song(), m), "");
-    const tracker::Envelope& pluck = m.instruments[music::pluck - 1].volume_envelope;
+    ASSERT_EQ(song::arrange(song::fixed_point_song(), m), "");
+    const tracker::Envelope& pluck = m.instruments[song::pluck - 1].volume_envelope;
     EXPECT_TRUE(pluck.enabled && !pluck.sustain && !pluck.loop && pluck.points.back().value == 0);
-    const music::Song& song = music::fixed_point_song();
-    for (int o = 0; o < song.order_count; ++o) {
+    const song::Song& demo = song::fixed_point_song();
+    for (int o = 0; o < demo.order_count; ++o) {
         const tracker::Pattern& p = m.patterns[m.orders[o]];
         const tracker::Pattern& next =
-            m.patterns[m.orders[o + 1 < song.order_count ? o + 1 : song.restart_order]];
+            m.patterns[m.orders[o + 1 < demo.order_count ? o + 1 : demo.restart_order]];
         for (int ch :
-             {music::bass_channel, music::lead_channel, music::echo_channel, music::echo_right_channel}) {
+             {song::bass_channel, song::lead_channel, song::echo_channel, song::echo_right_channel}) {
             bool held = false;
             for (const auto& row : p.rows) {
                 const uint8_t note = row[ch].note;

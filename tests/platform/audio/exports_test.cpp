@@ -40,7 +40,7 @@ void get(void* so, Fn& fn, const char* name) {
     ASSERT_NE(fn, nullptr) << name;
 }
 
-class EntryPoints : public testing::Test {
+class Exports : public testing::Test {
   protected:
     void SetUp() override {
         api.so = dlopen(FP_AUDIO_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
@@ -73,7 +73,7 @@ class EntryPoints : public testing::Test {
     Api api;
 };
 
-TEST_F(EntryPoints, ExportsOnlyWhatItImplements) {
+TEST_F(Exports, ExportsOnlyWhatItImplements) {
     const char* implemented[] = {"BASS_ErrorGetCode",
                                  "BASS_Init",
                                  "BASS_Free",
@@ -92,7 +92,7 @@ TEST_F(EntryPoints, ExportsOnlyWhatItImplements) {
     for (const char* name : absent) EXPECT_EQ(dlsym(api.so, name), nullptr) << name;
 }
 
-TEST_F(EntryPoints, PlaysTheCarriedImageOnTheSilentSink) {
+TEST_F(Exports, PlaysTheCarriedImageOnTheSilentSink) {
     EXPECT_EQ(api.load(1, music_image, 0, 0, 5), 0u) << "before BASS_Init";
     EXPECT_EQ(api.error(), AUDIO_ERROR_NOT_STARTED);
     ASSERT_EQ(api.init(0, 44100, 0, nullptr), 1);
@@ -125,7 +125,7 @@ TEST_F(EntryPoints, PlaysTheCarriedImageOnTheSilentSink) {
 // From memory without a length the image is measured by its exported symbol:
 // an address the library cannot measure (heap, stack) loads nothing rather
 // than reading on past the bytes.
-TEST_F(EntryPoints, MeasuresImagesByTheirSymbolAndRefusesWhatItCannot) {
+TEST_F(Exports, MeasuresImagesByTheirSymbolAndRefusesWhatItCannot) {
     ASSERT_EQ(api.init(0, 44100, 0, nullptr), 1);
     std::ifstream in(FP_MUSIC_IMAGE_FILE, std::ios::binary);
     std::vector<char> copy((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -157,7 +157,7 @@ TEST_F(EntryPoints, MeasuresImagesByTheirSymbolAndRefusesWhatItCannot) {
 
 // Files that are not modules the size of a file: each fails at once with its
 // code, and the caller goes on (no exception, no wait, no abort).
-TEST_F(EntryPoints, RefusesFilesThatAreNoModuleFile) {
+TEST_F(Exports, RefusesFilesThatAreNoModuleFile) {
     ASSERT_EQ(api.init(0, 44100, 0, nullptr), 1);
     const std::string dir = testing::TempDir() + "/entry_points_odd_files";
     mkdir(dir.c_str(), 0700);
@@ -188,7 +188,7 @@ TEST_F(EntryPoints, RefusesFilesThatAreNoModuleFile) {
 
 // A program that unloads the library without BASS_Free (a crash handler, a
 // forgotten call) must not leave the mixing thread running in unmapped code.
-TEST_F(EntryPoints, UnloadingWhilePlayingStopsTheOutput) {
+TEST_F(Exports, UnloadingWhilePlayingStopsTheOutput) {
     ASSERT_EQ(api.init(0, 44100, 0, nullptr), 1);
     uint32_t music = api.load(1, music_image, 0, 0, 5);
     ASSERT_EQ(api.start(), 1);
@@ -215,7 +215,7 @@ TEST_F(EntryPoints, UnloadingWhilePlayingStopsTheOutput) {
 // The default output on a machine without a sound device (or a driver that
 // does not exist at all) falls back to the silent sink, and the position
 // still advances. An explicit device that does not exist is refused.
-TEST_F(EntryPoints, DefaultOutputFallsBackToTheSilentSink) {
+TEST_F(Exports, DefaultOutputFallsBackToTheSilentSink) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     EXPECT_EQ(api.init(7, 44100, 0, nullptr), 0);
     EXPECT_EQ(api.error(), AUDIO_ERROR_DEVICE);

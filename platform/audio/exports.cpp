@@ -1,22 +1,16 @@
 // The exported entry points: the library's one state (output and mixer),
 // guarded by the output's lock whenever the mixing thread may be running.
-#include <fcntl.h>
-#include <sys/stat.h>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "platform/audio/audio_api.h"
 #include "platform/audio/image_size.h"
 #include "platform/audio/mixer.h"
+#include "platform/audio/module_file.h"
 #include "platform/audio/output.h"
 
+// The one attribute that differs by object format.
 #ifdef _WIN32
 #define EXPORT extern "C" __declspec(dllexport)
 #else
@@ -76,10 +70,6 @@ auto locked(F f) {
     return f();
 }
 
-// Larger module files are refused: no module comes near, and a sparse or
-// mislabelled file of any size must not be read into memory.
-constexpr uint64_t largest_music_bytes = uint64_t{256} << 20;
-
 int fail(int error) {
     library.error = error;
     return 0;
@@ -97,60 +87,6 @@ R guarded(R on_error, F f) {
         return on_error;
     }
 }
-
-// How much of a file of `end` bytes to read from `offset`: `length` bytes or
-// (0) to its end. AUDIO_OK, or the error code.
-int part_to_read(uint64_t end, uint64_t offset, uint64_t length, uint64_t& size) {
-    if (offset > end) return AUDIO_ERROR_FILE;
-    size = end - offset;
-    if (length != 0 && length < size) size = length;
-    return size > largest_music_bytes ? AUDIO_ERROR_FORMAT : AUDIO_OK;
-}
-
-#ifdef _WIN32
-// Reads a module file (no FIFO to wait on here): only a regular file is
-// read. Gives AUDIO_OK with the bytes, or the error code.
-int read_file(const char* path, uint64_t offset, uint64_t length, std::vector<unsigned char>& out) {
-    FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return AUDIO_ERROR_FILE;
-    struct Closer {
-        FILE* f;
-        ~Closer() { std::fclose(f); }
-    } closer{f};
-    struct _stat64 st {};
-    if (_fstat64(_fileno(f), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG || st.st_size < 0)
-        return AUDIO_ERROR_FILE;
-    uint64_t size = 0;
-    if (const int error = part_to_read(static_cast<uint64_t>(st.st_size), offset, length, size)) return error;
-    if (_fseeki64(f, static_cast<long long>(offset), SEEK_SET) != 0) return AUDIO_ERROR_FILE;
-    out.resize(size);
-    return std::fread(out.data(), 1, size, f) == size ? AUDIO_OK : AUDIO_ERROR_FILE;
-}
-#else
-// Reads a module file. Only a regular file is read, and it is opened without
-// blocking, so a FIFO that no one writes is refused rather than waited on.
-// Gives AUDIO_OK with the bytes, or the error code.
-int read_file(const char* path, uint64_t offset, uint64_t length, std::vector<unsigned char>& out) {
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return AUDIO_ERROR_FILE;
-    struct Closer {
-        int fd;
-        ~Closer() { close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return AUDIO_ERROR_FILE;
-    uint64_t size = 0;
-    if (const int error = part_to_read(static_cast<uint64_t>(st.st_size), offset, length, size)) return error;
-    out.resize(size);
-    for (uint64_t done = 0; done < size;) {
-        const ssize_t n = pread(fd, out.data() + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return AUDIO_ERROR_FILE;
-        done += static_cast<uint64_t>(n);
-    }
-    return AUDIO_OK;
-}
-#endif
 
 }  // namespace
 
@@ -209,7 +145,7 @@ EXPORT uint32_t BASS_MusicLoad(int from_memory, const void* file, uint32_t offse
             size = length != 0 ? length : measure_image(data);
             if (size == 0) return fail(AUDIO_ERROR_FORMAT);
         } else {
-            const int error = read_file(static_cast<const char*>(file), offset, length, bytes);
+            const int error = read_module_file(static_cast<const char*>(file), offset, length, bytes);
             if (error != AUDIO_OK) return fail(error);
             data = bytes.data();
             size = bytes.size();
