@@ -23,6 +23,9 @@ void animate_scene(Scene& scene, int32_t tick, uint32_t music_position, int32_t 
 struct LightColour {
     uint8_t red, green, blue;
 };
+// The camera's distance from its target: far, or near on the beats the
+// music marks (see camera_distance).
+constexpr int32_t camera_distance_far = 4000, camera_distance_near = 3000;
 // The light's colour and the camera's distance for these clocks.
 LightColour light_colour(uint32_t music_position, int32_t music_start_tick);
 int32_t camera_distance(uint32_t music_position, int32_t music_start_tick);

@@ -43,6 +43,15 @@ bool parse_seconds(const char* text, double& value) {
     return true;
 }
 
+// --fade: the same numbers as --seconds, or 0 for none.
+bool parse_fade(const char* text, double& value) {
+    if (text != nullptr && std::strcmp(text, "0") == 0) {
+        value = 0;
+        return true;
+    }
+    return parse_seconds(text, value);
+}
+
 bool parse_size(const char* text, int& width, int& height) {
     if (text == nullptr) return false;
     const char* x = std::strchr(text, 'x');
@@ -60,7 +69,7 @@ int refuse(const std::string& why) {
 
 struct Arguments {
     CaptureOptions options;
-    bool has_size = false, has_seconds = false, has_data = false;
+    bool has_size = false, has_seconds = false, has_data = false, has_fade = false;
 };
 
 int parse_args(int argc, char** argv, Arguments& a) {
@@ -95,6 +104,10 @@ int parse_args(int argc, char** argv, Arguments& a) {
             if (!parse_size(value, o.width, o.height))
                 return refuse("--size takes WIDTHxHEIGHT, from 320x200 up to 7680x4800");
             a.has_size = true;
+        } else if (option == "--fade") {
+            if (!parse_fade(value, o.fade_seconds))
+                return refuse("--fade takes 0 or a number of seconds above 0, up to 21600");
+            a.has_fade = true;
         } else if (option == "--crf") {
             if (!parse_number(value, 0, 51, o.crf)) return refuse("--crf takes a whole number from 0 to 51");
         } else {
@@ -108,6 +121,9 @@ int parse_args(int argc, char** argv, Arguments& a) {
     if (o.kind == CaptureKind::unknown)
         return refuse("\"" + out + "\" must end in .mp4, .webm or .mkv, or name a folder (ending in '/')");
     if (!a.has_size) default_capture_size(o.kind, o.width, o.height);
+    // A whole pass ends with a fade; a clip of --seconds and a --loop, which
+    // plays on repeat, end as they are.
+    if (!a.has_fade) o.fade_seconds = a.has_seconds || o.loop ? 0 : default_fade_seconds;
     // Without --data, the demo's own choice: here, or the installed data.
     if (!a.has_data) o.data = demo_data_folder(executable_folder());
     const bool planar = o.kind == CaptureKind::mp4 || o.kind == CaptureKind::webm;
@@ -123,9 +139,38 @@ std::string clock_text(double seconds) {
     return text;
 }
 
+// The speed, smoothed: none until a second of frames has passed (the first
+// frames come after the music is rendered, and their pace says little),
+// then a running mean over about five seconds.
 struct Bar {
     double last_drawn = -1;
+    double first_seconds = -1;  // when the first frame was reported
+    double last_seconds = 0;
+    uint64_t first_frames = 0, last_frames = 0;
+    double speed = 0;  // seconds of video per second; 0: no estimate yet
 };
+
+void update_speed(Bar& bar, const CaptureProgress& p) {
+    constexpr double settle_seconds = 1, smoothing_seconds = 5;
+    if (bar.first_seconds < 0) {
+        bar.first_seconds = bar.last_seconds = p.elapsed_seconds;
+        bar.first_frames = bar.last_frames = p.frames_done;
+        return;
+    }
+    const double span = p.elapsed_seconds - bar.last_seconds;
+    if (span <= 0) return;
+    if (bar.speed == 0) {
+        const double since_first = p.elapsed_seconds - bar.first_seconds;
+        if (since_first < settle_seconds) return;
+        bar.speed = static_cast<double>(p.frames_done - bar.first_frames) / p.fps / since_first;
+    } else {
+        const double now = static_cast<double>(p.frames_done - bar.last_frames) / p.fps / span;
+        const double share = span / (smoothing_seconds + span);
+        bar.speed += share * (now - bar.speed);
+    }
+    bar.last_seconds = p.elapsed_seconds;
+    bar.last_frames = p.frames_done;
+}
 
 // Frames done of the total, speed as a multiple of real time, time left; at
 // most ten times a second, and always the last frame.
@@ -134,16 +179,22 @@ void draw_bar(const CaptureProgress& p, void* user) {
     const bool last = p.frames_done == p.frames_total;
     if (!last && p.elapsed_seconds - bar.last_drawn < 0.1) return;
     bar.last_drawn = p.elapsed_seconds;
-    const double media = static_cast<double>(p.frames_done) / p.fps;
-    const double speed = p.elapsed_seconds > 0 ? media / p.elapsed_seconds : 0;
-    const double left = speed > 0 ? static_cast<double>(p.frames_total - p.frames_done) / p.fps / speed : 0;
+    update_speed(bar, p);
     constexpr int cells = 30;
     const int full = static_cast<int>(cells * p.frames_done / p.frames_total);
     std::string cells_text(static_cast<size_t>(full), '#');
     cells_text.append(static_cast<size_t>(cells - full), '.');
-    std::fprintf(stderr, "\r[%s] %llu/%llu frames  %.1fx real time  %s left ", cells_text.c_str(),
+    std::string pace = "measuring speed";
+    if (bar.speed > 0) {
+        const double left = static_cast<double>(p.frames_total - p.frames_done) / p.fps / bar.speed;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1fx real time  %s left", bar.speed, clock_text(left).c_str());
+        pace = text;
+    }
+    // Blanks after the text wipe a longer line drawn before.
+    std::fprintf(stderr, "\r[%s] %llu/%llu frames  %s     ", cells_text.c_str(),
                  static_cast<unsigned long long>(p.frames_done),
-                 static_cast<unsigned long long>(p.frames_total), speed, clock_text(left).c_str());
+                 static_cast<unsigned long long>(p.frames_total), pace.c_str());
     if (last) std::fputc('\n', stderr);
     std::fflush(stderr);
 }

@@ -37,22 +37,25 @@ const Subcommand subcommands[] = {
      "[--no-verify]",
      "Encodes a module as MO3, refusing unless both play the same (not checked with --no-verify)."},
     {"raw", run_raw,
-     "raw IN.png [IN2.png IN3.png] OUT.raw --layer title|scroller|credits [--frames 1|3] [--fit] [--dither] "
+     "raw IN.png [IN2.png IN3.png] OUT.raw --layer title|scroller|credits [--frames 1|3] "
+     "[--fit stretch|crop|pad] [--dither] "
      "[--projection luminance|drop]",
      "Converts PNG pictures into a layer's RAW image in colours its key draws (--fit scales them by area "
-     "averaging) and prints the PSNR."},
+     "averaging: stretched, cropped or padded to the layer's shape) and prints the PSNR."},
     {"png", run_png, "png IN.raw OUT.png (--layer title|scroller|credits | --width W) [--opaque]",
      "Writes a RAW image as a palette PNG, the entries its layer's key refuses transparent unless --opaque."},
-    {"scene", run_scene, "scene IN OUT.3dr [--up y|z] [--flip-winding]",
-     "Converts a model (glTF, OBJ, PLY, STL; FBX as far as the reader goes) into a 3DR scene for the demo."},
+    {"scene", run_scene, "scene IN OUT.3dr [--up y|z] [--flip-winding] [--scale F]",
+     "Converts a model (glTF, OBJ, PLY, STL; FBX as far as the reader goes) into a 3DR scene for the demo "
+     "and prints how tall it shows on screen (--scale F: F times as large, F from 0.1 to 1)."},
     {"scene-info", run_scene_info, "scene-info FILE.3dr",
      "Prints what the demo's loader makes of a 3DR file: its refusal in words, or meshes, bounds, cameras "
      "and winding."},
     {"capture", run_capture_command,
-     "capture [--data DIR] [--fps N] [--seconds S | --loop] [--size WxH] [--crf N] [--clocks FILE] "
+     "capture [--data DIR] [--fps N] [--seconds S | --loop] [--size WxH] [--crf N] [--fade S] [--clocks "
+     "FILE] "
      "OUT.mp4|OUT.webm|OUT.mkv|FOLDER/",
      "Renders the demo offline, frame-exact, to a video file through the ffmpeg program, or to a folder of "
-     "PNG frames and a WAV file."},
+     "PNG frames and a WAV file; a whole pass fades out over its last 2 seconds (--fade)."},
 };
 
 const char program_usage[] =

@@ -9,6 +9,17 @@
 #include "content/convert/raw_from_png.h"
 #include "tools/subcommands.h"
 
+namespace {
+
+void print_psnr(const char* label, double psnr) {
+    if (std::isinf(psnr))
+        std::printf("%sexact\n", label);
+    else
+        std::printf("%s%.1f dB\n", label, psnr);
+}
+
+}  // namespace
+
 int run_raw(int argc, char** argv) {
     RawFromPngOptions options;
     bool has_layer = false;
@@ -25,7 +36,8 @@ int run_raw(int argc, char** argv) {
             options.frames = v == "1" ? 1 : 3;
         } else if (a == "--projection" && has_value) {
             if (!parse_projection(argv[++i], options.projection)) return usage_error;
-        } else if (a == "--fit") {
+        } else if (a == "--fit" && has_value) {
+            if (!parse_fit_mode(argv[++i], options.fit_mode)) return usage_error;
             options.fit = true;
         } else if (a == "--dither") {
             options.dither = true;
@@ -59,12 +71,16 @@ int run_raw(int argc, char** argv) {
         return 1;
     }
     const LayerShape shape = layer_shape(options.layer);
+    // A stretch that changes the shape by more than 2x distorts the picture.
+    if (result.aspect_change > 2.0)
+        std::fprintf(stderr,
+                     "fixedpoint-tools raw: warning: stretching changes the picture's shape %.1fx; "
+                     "--fit crop or --fit pad keeps it\n",
+                     result.aspect_change);
     std::printf("%s: %s layer, %zu pixels%s; %d colours%s, %zu transparent pixels\n", out.c_str(), shape.name,
                 result.image.indices.size(), result.fitted ? " (scaled to fit)" : "", result.colours,
                 result.palette_kept ? " (the picture's own palette)" : "", result.transparent_pixels);
-    if (std::isinf(result.psnr))
-        std::printf("PSNR against the projected input: exact\n");
-    else
-        std::printf("PSNR against the projected input: %.1f dB\n", result.psnr);
+    print_psnr("PSNR against the original picture (what the eye sees): ", result.psnr_original);
+    print_psnr("PSNR against the projected input (the palette's fit): ", result.psnr);
     return 0;
 }

@@ -1,11 +1,17 @@
 // The subcommand "scene": a model file (anything the model library reads) to
 // a 3DR scene file for the demo.
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "content/convert/file_bytes.h"
 #include "content/convert/model_import.h"
+#include "content/convert/scene_scale.h"
+#include "tools/screen_heights.h"
 #include "tools/subcommands.h"
 
 namespace {
@@ -27,11 +33,23 @@ Bounds bounds_of(const SceneFileMesh& mesh) {
     return b;
 }
 
+// --scale: a decimal number from the smallest scale to 1.
+bool parse_scale(const char* text, double& value) {
+    if (text == nullptr || !((*text >= '0' && *text <= '9') || *text == '.')) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text, &end);
+    if (errno != 0 || *end != '\0' || !(v >= smallest_model_scale && v <= 1.0)) return false;
+    value = v;
+    return true;
+}
+
 }  // namespace
 
 int run_scene(int argc, char** argv) {
     ModelImportOptions options;
     bool has_up = false;
+    double scale = 1.0;
     std::string paths[2];
     int path_count = 0;
     for (int i = 1; i < argc; ++i) {
@@ -41,6 +59,12 @@ int run_scene(int argc, char** argv) {
             if (v != "y" && v != "z") return usage_error;
             options.up = v == "y" ? UpAxis::y : UpAxis::z;
             has_up = true;
+        } else if (a == "--scale" && i + 1 < argc) {
+            if (!parse_scale(argv[++i], scale)) {
+                std::fprintf(stderr, "fixedpoint-tools scene: --scale takes a number from %g to 1\n",
+                             smallest_model_scale);
+                return usage_error;
+            }
         } else if (a == "--flip-winding") {
             options.flip_winding = true;
         } else if ((a.size() > 1 && a[0] == '-') || path_count == 2) {
@@ -58,7 +82,9 @@ int run_scene(int argc, char** argv) {
         std::fprintf(stderr, "fixedpoint-tools scene: \"%s\": %s\n", paths[0].c_str(), error.c_str());
         return 1;
     }
-    if (!write_file_bytes(paths[1], write_scene_file(model.scene), &error)) {
+    shrink_model(model.scene, scale);
+    const std::vector<uint8_t> bytes = write_scene_file(model.scene);
+    if (!write_file_bytes(paths[1], bytes, &error)) {
         std::fprintf(stderr, "fixedpoint-tools scene: \"%s\" %s\n", paths[1].c_str(), error.c_str());
         return 1;
     }
@@ -78,5 +104,6 @@ int run_scene(int argc, char** argv) {
         std::printf(
             "warning: the faces are wound inside out; the demo would show the model's inside: "
             "convert it again with --flip-winding\n");
+    print_screen_heights(bytes);
     return 0;
 }
