@@ -96,6 +96,8 @@ int help_for(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Messages reach a redirected standard error at once on every platform.
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
     if (argc < 2) return print_help(stderr);
     const char* first = argv[1];
     if (std::strcmp(first, "--version") == 0 && argc == 2) {
