@@ -176,7 +176,7 @@ bool start_video(Capture& c, const Picture& picture, std::string* error) {
     s.width = picture.width;
     s.height = picture.height;
     s.fps = c.options.fps;
-    s.crf = c.options.crf;
+    s.crf = c.options.crf >= 0 ? c.options.crf : default_crf(s.format);
     // WebM stores no pixel shape: its pictures carry 4:3 in their pixels.
     if (s.format != VideoFormat::webm) capture_pixel_aspect(s.width, s.height, s.sar_num, s.sar_den);
     s.audio_path = c.audio_path;

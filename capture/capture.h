@@ -54,8 +54,8 @@ struct CaptureOptions {
     int fps = 60;
     double seconds = 0;  // 0: the song's length
     bool loop = false;   // exactly one pass of the song
-    int width = 1280, height = 800;
-    int crf = 16;
+    int width = 1600, height = 1200;
+    int crf = -1;             // below 0: the encoder's default for the format (default_crf)
     double fade_seconds = 0;  // picture and sound faded out over the last seconds
     std::string clocks_path;  // when not "": each frame's clocks, one line each
     CaptureProgressFn progress = nullptr;
