@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "assets/frame_size.h"
+#include "capture/capture_fade.h"
 #include "capture/capture_output.h"
 #include "capture/capture_picture.h"
 #include "capture/capture_timeline.h"
@@ -61,6 +62,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 struct Capture {
     CaptureOptions options;
     CaptureTimeline timeline;
+    FadeOut fade;
     std::vector<FrameClocks> clocks;  // per frame
     CaptureOutput output;
     std::string work_folder;
@@ -111,6 +113,7 @@ CaptureStatus render_music(Capture& c, std::string* error) {
     } else {
         c.timeline = timeline_of_seconds(o.seconds > 0 ? o.seconds : song, o.fps, rate);
     }
+    c.fade = make_fade(c.timeline, o.fade_seconds);
 
     WavWriter wav;
     bool ok = open_wav(wav, c.audio_path, rate);
@@ -120,6 +123,7 @@ CaptureStatus render_music(Capture& c, std::string* error) {
     for (uint64_t i = 0; ok && i < c.timeline.frames; ++i) {
         if (stop_requested(o)) break;
         const uint32_t position = render_capture_audio(music, frame_samples(c.timeline, i), samples);
+        fade_samples(c.fade, first_sample(i, rate, o.fps), samples.data(), samples.size() / 2);
         ok = append_wav(wav, samples.data(), samples.size() / 2);
         step_capture_clocks(clocks, i, o.fps, position);
         c.clocks[i] = clocks;
@@ -158,7 +162,7 @@ bool start_video(Capture& c, const Picture& picture, std::string* error) {
     s.width = picture.width;
     s.height = picture.height;
     s.fps = c.options.fps;
-    s.crf = c.options.crf;
+    s.crf = c.options.crf >= 0 ? c.options.crf : default_crf(s.format);
     // WebM stores no pixel shape: its pictures carry 4:3 in their pixels.
     if (s.format != VideoFormat::webm) capture_pixel_aspect(s.width, s.height, s.sar_num, s.sar_den);
     s.audio_path = c.audio_path;
@@ -167,15 +171,18 @@ bool start_video(Capture& c, const Picture& picture, std::string* error) {
     return start_encoder(c.encoder, c.ffmpeg, s, error);
 }
 
-// Where the frames are composed, one at a time.
+// Where the frames are composed, one at a time, and a frame's darkened copy
+// during the fade.
 struct FrameDrawing {
     std::unique_ptr<uint32_t[]> pixels = std::make_unique<uint32_t[]>(frame_pixels);
+    std::vector<uint32_t> faded;
 };
 
-// Composes frame i and gives its pixels, valid until the next frame.
+// Composes frame i and gives its pixels as the capture shows them (faded at
+// the end), valid until the next frame.
 const uint32_t* draw_frame(Capture& c, FrameDrawing& d, uint64_t i) {
     compose_frame(c.core, c.clocks[i], d.pixels.get());
-    return d.pixels.get();
+    return faded_frame(c.fade, i, d.pixels.get(), frame_pixels, d.faded);
 }
 
 void report_progress(const Capture& c, uint64_t frames_done) {
@@ -290,9 +297,9 @@ CaptureKind capture_kind(const std::string& out) {
     return CaptureKind::unknown;
 }
 
-void default_capture_size(CaptureKind kind, int& width, int& height) {
-    width = 4 * frame_width;
-    height = kind == CaptureKind::webm ? 4 * frame_width * 3 / 4 : 4 * frame_height;
+void default_capture_size(CaptureKind, int& width, int& height) {
+    width = 5 * frame_width;
+    height = 6 * frame_height;
 }
 
 void capture_pixel_aspect(int width, int height, int& num, int& den) {

@@ -30,9 +30,12 @@ enum class CaptureKind { mp4, webm, mkv, folder, unknown };
 // By OUT's ending (any case), or folder for a path ending in '/' or naming
 // an existing folder.
 CaptureKind capture_kind(const std::string& out);
-// 1280 x 800 (an exact 4x shown at 4:3 through its pixel shape); for WebM,
-// which stores no pixel shape, 1280 x 960.
+// 1600 x 1200 for every kind: each frame pixel 5 wide and 6 tall, exactly
+// 4:3 in square pixels, so that a player, a thumbnail or a site that ignores
+// the pixel shape shows it right.
 void default_capture_size(CaptureKind kind, int& width, int& height);
+// The fade-out of a capture of one whole pass, unless told otherwise.
+constexpr double default_fade_seconds = 2;
 // The pixel shape that shows width x height at 4:3, in lowest terms.
 void capture_pixel_aspect(int width, int height, int& num, int& den);
 
@@ -51,8 +54,9 @@ struct CaptureOptions {
     int fps = 60;
     double seconds = 0;  // 0: the song's length
     bool loop = false;   // exactly one pass of the song
-    int width = 1280, height = 800;
-    int crf = 16;
+    int width = 1600, height = 1200;
+    int crf = -1;             // below 0: the encoder's default for the format (default_crf)
+    double fade_seconds = 0;  // picture and sound faded out over the last seconds
     std::string clocks_path;  // when not "": each frame's clocks, one line each
     CaptureProgressFn progress = nullptr;
     void* progress_user = nullptr;

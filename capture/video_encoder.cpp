@@ -18,10 +18,15 @@ extern char** environ;
 
 namespace {
 
-// x264's fastest preset: on the demo's flat, 4x-blown-up pixels it is also
-// the closest to the source at a given --crf (its files are larger, about
-// 2 Mbit/s at 16), and it keeps several times real time on two cores.
-const char* const x264_preset = "ultrafast";
+// x264 as measured on the whole song at 1600 x 1200 (the README's Capture
+// section has the figures): "veryfast" with three reference frames, which
+// the scrolling background keeps finding again (10% smaller than one), and
+// a weaker deblocking filter, which would otherwise soften the pixel edges;
+// "psnr" drops the psychovisual tuning, which on these flat, blown-up pixels
+// only spends bits. "superfast" ran faster but came out 40% larger.
+const char* const x264_preset = "veryfast";
+const char* const x264_tune = "psnr";
+const char* const x264_params = "ref=3:deblock=-2,-2";
 // Six frame threads, whatever the machine: x264's default (1.5 a core) is
 // about 30% slower on a 15-core machine at this size, and a fixed count
 // makes the encoded bytes the same on every machine with that ffmpeg.
@@ -66,6 +71,10 @@ std::string find_ffmpeg() {
     return "";
 }
 
+int default_crf(VideoFormat format) {
+    return format == VideoFormat::mp4 ? default_x264_crf : default_vp9_crf;
+}
+
 namespace {
 
 // Whether frames go to the encoder as 4:2:0 planes (else 0x00RRGGBB words).
@@ -85,8 +94,8 @@ std::vector<std::string> encoder_arguments(const EncoderSettings& s) {
                                                "smpte170m", "-color_range", "tv"};
     switch (s.format) {
         case VideoFormat::mp4:
-            a.insert(a.end(),
-                     {"-c:v", "libx264", "-preset", x264_preset, "-threads", x264_threads, "-crf", crf});
+            a.insert(a.end(), {"-c:v", "libx264", "-preset", x264_preset, "-tune", x264_tune, "-x264-params",
+                               x264_params, "-threads", x264_threads, "-crf", crf});
             a.insert(a.end(), yuv_tags.begin(), yuv_tags.end());
             a.insert(a.end(), {"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4"});
             break;

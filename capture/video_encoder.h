@@ -20,9 +20,14 @@
 
 enum class VideoFormat { mp4, webm, mkv };
 
+// The quality a capture gets without --crf: H.264's chosen by measurement
+// (the whole song under 60 MB at 1600 x 1200), VP9's as before.
+constexpr int default_x264_crf = 24, default_vp9_crf = 16;
+int default_crf(VideoFormat format);
+
 struct EncoderSettings {
     VideoFormat format = VideoFormat::mp4;
-    int width = 1280, height = 800, fps = 60, crf = 16;
+    int width = 1600, height = 1200, fps = 60, crf = default_x264_crf;
     int sar_num = 1, sar_den = 1;  // the shape of one pixel on screen
     std::string audio_path;        // the finished WAV file
     std::string out_path;          // written as the format, whatever its name

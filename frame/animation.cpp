@@ -53,8 +53,9 @@ LightColour light_colour(uint32_t music_position, int32_t music_start_tick) {
 namespace {
 
 int32_t camera_distance(uint32_t music_position, int32_t music_start_tick) {
-    if (follows_music(music_position, music_start_tick) && music_row_bit(music_position)) return 3000;
-    return 4000;
+    if (follows_music(music_position, music_start_tick) && music_row_bit(music_position))
+        return camera_distance_near;
+    return camera_distance_far;
 }
 
 }  // namespace

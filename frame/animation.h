@@ -22,6 +22,9 @@ bool complete_scene(Scene& scene);
 struct LightColour {
     uint8_t red, green, blue;
 };
+// The camera's distance from its target: far, or near on the beats the
+// music marks.
+constexpr int32_t camera_distance_far = 4000, camera_distance_near = 3000;
 LightColour light_colour(uint32_t music_position, int32_t music_start_tick);
 
 void animate_scene(Scene& scene, int32_t tick, uint32_t music_position, int32_t music_start_tick);

@@ -45,6 +45,15 @@ bool parse_seconds(const char* text, double& value) {
     return true;
 }
 
+// --fade: the same numbers as --seconds, or 0 for none.
+bool parse_fade(const char* text, double& value) {
+    if (text != nullptr && std::strcmp(text, "0") == 0) {
+        value = 0;
+        return true;
+    }
+    return parse_seconds(text, value);
+}
+
 bool parse_size(const char* text, int& width, int& height) {
     if (text == nullptr) return false;
     const char* x = std::strchr(text, 'x');
@@ -62,7 +71,7 @@ int refuse(const std::string& why) {
 
 struct Arguments {
     CaptureOptions options;
-    bool has_size = false, has_data = false;
+    bool has_size = false, has_seconds = false, has_data = false, has_fade = false;
 };
 
 void declare_capture(CLI::App& sub, Arguments& a) {
@@ -92,7 +101,10 @@ void declare_capture(CLI::App& sub, Arguments& a) {
                        ? std::string()
                        : "'" + text + "' is not a number of seconds above 0, up to 21600 (six hours)";
         },
-        [&o](const std::string& text) { parse_seconds(text.c_str(), o.seconds); },
+        [&a](const std::string& text) {
+            parse_seconds(text.c_str(), a.options.seconds);
+            a.has_seconds = true;
+        },
         "the length, rounded up to a whole frame (default: the song's length)");
     sub.add_flag("--loop", o.loop, "exactly one pass of the song, to play on repeat without a seam")
         ->excludes(seconds);
@@ -108,9 +120,25 @@ void declare_capture(CLI::App& sub, Arguments& a) {
             parse_size(text.c_str(), a.options.width, a.options.height);
             a.has_size = true;
         },
-        "the picture's size, even for .mp4 and .webm (default: 1280x800, 1280x960 for .webm)");
-    add_number_option(sub, "--crf", o.crf, 0, 51,
-                      "the encoder's quality for .mp4 and .webm, lower is better");
+        "the picture's size, even for .mp4 and .webm (default: 1600x1200, square pixels)");
+    add_checked_option(
+        sub, "--fade", "SECONDS",
+        [](const std::string& text) {
+            double unused = 0;
+            return parse_fade(text.c_str(), unused)
+                       ? std::string()
+                       : "'" + text + "' is not 0 or a number of seconds above 0, up to 21600";
+        },
+        [&a](const std::string& text) {
+            parse_fade(text.c_str(), a.options.fade_seconds);
+            a.has_fade = true;
+        },
+        "fades picture and sound out over the last seconds (default: 2 for a whole pass, 0 with --seconds "
+        "or --loop)");
+    add_number_option(
+        sub, "--crf", o.crf, 0, 51,
+        "the encoder's quality for .mp4 and .webm, lower is better (default: 24 for .mp4, 16 for "
+        ".webm)");
     add_path_option(sub, "--clocks", o.clocks_path, "FILE",
                     "also writes each frame's clocks, one line a frame: frame tick position start_tick "
                     "layer_tick");
@@ -124,6 +152,9 @@ int check_args(Arguments& a) {
     if (o.kind == CaptureKind::unknown)
         return refuse("\"" + o.out + "\" must end in .mp4, .webm or .mkv, or name a folder (ending in '/')");
     if (!a.has_size) default_capture_size(o.kind, o.width, o.height);
+    // A whole pass ends with a fade; a clip of --seconds and a --loop, which
+    // plays on repeat, end as they are.
+    if (!a.has_fade) o.fade_seconds = a.has_seconds || o.loop ? 0 : default_fade_seconds;
     // Without --data, the demo's own choice: here, or the installed data.
     if (!a.has_data) o.data = demo_data_folder(executable_folder());
     const bool planar = o.kind == CaptureKind::mp4 || o.kind == CaptureKind::webm;
@@ -139,9 +170,38 @@ std::string clock_text(double seconds) {
     return text;
 }
 
+// The speed, smoothed: none until a second of frames has passed (the first
+// frames come after the music is rendered, and their pace says little),
+// then a running mean over about five seconds.
 struct Bar {
     double last_drawn = -1;
+    double first_seconds = -1;  // when the first frame was reported
+    double last_seconds = 0;
+    uint64_t first_frames = 0, last_frames = 0;
+    double speed = 0;  // seconds of video per second; 0: no estimate yet
 };
+
+void update_speed(Bar& bar, const CaptureProgress& p) {
+    constexpr double settle_seconds = 1, smoothing_seconds = 5;
+    if (bar.first_seconds < 0) {
+        bar.first_seconds = bar.last_seconds = p.elapsed_seconds;
+        bar.first_frames = bar.last_frames = p.frames_done;
+        return;
+    }
+    const double span = p.elapsed_seconds - bar.last_seconds;
+    if (span <= 0) return;
+    if (bar.speed == 0) {
+        const double since_first = p.elapsed_seconds - bar.first_seconds;
+        if (since_first < settle_seconds) return;
+        bar.speed = static_cast<double>(p.frames_done - bar.first_frames) / p.fps / since_first;
+    } else {
+        const double now = static_cast<double>(p.frames_done - bar.last_frames) / p.fps / span;
+        const double share = span / (smoothing_seconds + span);
+        bar.speed += share * (now - bar.speed);
+    }
+    bar.last_seconds = p.elapsed_seconds;
+    bar.last_frames = p.frames_done;
+}
 
 // Frames done of the total, speed as a multiple of real time, time left; at
 // most ten times a second, and always the last frame.
@@ -150,16 +210,22 @@ void draw_bar(const CaptureProgress& p, void* user) {
     const bool last = p.frames_done == p.frames_total;
     if (!last && p.elapsed_seconds - bar.last_drawn < 0.1) return;
     bar.last_drawn = p.elapsed_seconds;
-    const double media = static_cast<double>(p.frames_done) / p.fps;
-    const double speed = p.elapsed_seconds > 0 ? media / p.elapsed_seconds : 0;
-    const double left = speed > 0 ? static_cast<double>(p.frames_total - p.frames_done) / p.fps / speed : 0;
+    update_speed(bar, p);
     constexpr int cells = 30;
     const int full = static_cast<int>(cells * p.frames_done / p.frames_total);
     std::string cells_text(static_cast<size_t>(full), '#');
     cells_text.append(static_cast<size_t>(cells - full), '.');
-    std::fprintf(stderr, "\r[%s] %llu/%llu frames  %.1fx real time  %s left ", cells_text.c_str(),
+    std::string pace = "measuring speed";
+    if (bar.speed > 0) {
+        const double left = static_cast<double>(p.frames_total - p.frames_done) / p.fps / bar.speed;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1fx real time  %s left", bar.speed, clock_text(left).c_str());
+        pace = text;
+    }
+    // Blanks after the text wipe a longer line drawn before.
+    std::fprintf(stderr, "\r[%s] %llu/%llu frames  %s     ", cells_text.c_str(),
                  static_cast<unsigned long long>(p.frames_done),
-                 static_cast<unsigned long long>(p.frames_total), speed, clock_text(left).c_str());
+                 static_cast<unsigned long long>(p.frames_total), pace.c_str());
     if (last) std::fputc('\n', stderr);
     std::fflush(stderr);
 }

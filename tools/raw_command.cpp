@@ -14,6 +14,13 @@
 
 namespace {
 
+void print_psnr(const char* label, double psnr) {
+    if (std::isinf(psnr))
+        std::printf("%sexact\n", label);
+    else
+        std::printf("%s%.1f dB\n", label, psnr);
+}
+
 struct RawArgs {
     RawFromPngOptions options;
     std::optional<LayerName> layer;
@@ -38,7 +45,21 @@ void declare_raw(CLI::App& sub, RawArgs& args) {
     add_choice_option(sub, "--frames", o.frames, {{"1", 1}, {"3", 3}},
                       "the title's frames: 3 from a 256x150 picture or three PNGs, 1 from one 256x50 picture "
                       "shown in all three (default: 3)");
-    sub.add_flag("--fit", o.fit, "scales a picture of another size to the layer's by area averaging");
+    add_checked_option(
+        sub, "--fit", "stretch|crop|pad",
+        [](const std::string& text) {
+            FitMode unused{};
+            return parse_fit_mode(text.c_str(), unused) ? std::string()
+                                                        : choice_error(text, {"stretch", "crop", "pad"});
+        },
+        [&o](const std::string& text) {
+            parse_fit_mode(text.c_str(), o.fit_mode);
+            o.fit = true;
+        },
+        "fits a picture of another size to the layer's by area averaging: stretched to it, cropped to its "
+        "shape, or padded with the transparent entry (a stretch that changes the shape more than 2x is "
+        "warned "
+        "of)");
     sub.add_flag("--dither", o.dither, "Floyd-Steinberg error diffusion, within each title frame");
     add_choice_option(sub, "--projection", o.projection,
                       {{"luminance", Projection::keep_luminance}, {"drop", Projection::drop_keyed}},
@@ -73,13 +94,17 @@ int run_raw(RawArgs& args) {
         return 1;
     }
     const LayerShape shape = layer_shape(options.layer);
+    // A stretch that changes the shape by more than 2x distorts the picture.
+    if (result.aspect_change > 2.0)
+        std::fprintf(stderr,
+                     "fixedpoint-tools raw: warning: stretching changes the picture's shape %.1fx; "
+                     "--fit crop or --fit pad keeps it\n",
+                     result.aspect_change);
     std::printf("%s: %s layer, %zu pixels%s; %d colours%s, %zu transparent pixels\n", out.c_str(), shape.name,
                 result.image.indices.size(), result.fitted ? " (scaled to fit)" : "", result.colours,
                 result.palette_kept ? " (the picture's own palette)" : "", result.transparent_pixels);
-    if (std::isinf(result.psnr))
-        std::printf("PSNR against the projected input: exact\n");
-    else
-        std::printf("PSNR against the projected input: %.1f dB\n", result.psnr);
+    print_psnr("PSNR against the original picture (what the eye sees): ", result.psnr_original);
+    print_psnr("PSNR against the projected input (the palette's fit): ", result.psnr);
     return 0;
 }
 

@@ -1,12 +1,18 @@
 // The subcommand "scene": a model file (anything the model library reads) to
 // a 3DR scene file for the demo.
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "content/convert/model_import.h"
+#include "content/convert/scene_scale.h"
 #include "platform/os/whole_file.h"
+#include "tools/screen_heights.h"
 #include "tools/subcommands.h"
 #include "tools/typed_options.h"
 
@@ -29,10 +35,22 @@ Bounds bounds_of(const SceneFileMesh& mesh) {
     return b;
 }
 
+// --scale: a decimal number from the smallest scale to 1.
+bool parse_scale(const char* text, double& value) {
+    if (text == nullptr || !((*text >= '0' && *text <= '9') || *text == '.')) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text, &end);
+    if (errno != 0 || *end != '\0' || !(v >= smallest_model_scale && v <= 1.0)) return false;
+    value = v;
+    return true;
+}
+
 struct SceneArgs {
     ModelImportOptions options;
     std::optional<UpAxis> up;  // else the file type's usual axis
     std::string paths[2];
+    double scale = 1.0;
     ModelLimits limits;
     int memory_mib = static_cast<int>(ModelLimits{}.memory_bytes >> 20);
 };
@@ -49,6 +67,18 @@ void declare_scene(CLI::App& sub, SceneArgs& args) {
     add_choice_option(sub, "--up", args.up, {{"y", UpAxis::y}, {"z", UpAxis::z}},
                       "the model's up axis (default: y, z for STL and PLY)");
     sub.add_flag("--flip-winding", args.options.flip_winding, "turns every face inside out");
+    add_checked_option(
+        sub, "--scale", "F",
+        [](const std::string& text) {
+            double unused = 0;
+            return parse_scale(text.c_str(), unused)
+                       ? std::string()
+                       : "'" + text + "' is not a number from " +
+                             std::to_string(smallest_model_scale).substr(0, 3) + " to 1";
+        },
+        [&args](const std::string& text) { parse_scale(text.c_str(), args.scale); },
+        "draws the model this many times as large inside the demo's bounds (default: 1, as large as it "
+        "goes)");
     add_number_option(sub, "--time-limit", args.limits.seconds, 1, 86400,
                       "the seconds the model library may take on the file before it is stopped")
         ->type_name("SECONDS");
@@ -64,6 +94,7 @@ int run_scene(SceneArgs& args) {
     options.up = has_up ? *args.up : default_up_axis(paths[0]);
     ModelLimits& limits = args.limits;
     limits.memory_bytes = static_cast<uint64_t>(args.memory_mib) << 20;
+    const double scale = args.scale;
 
     ModelImport model;
     std::string error;
@@ -71,7 +102,9 @@ int run_scene(SceneArgs& args) {
         std::fprintf(stderr, "fixedpoint-tools scene: \"%s\": %s\n", paths[0].c_str(), error.c_str());
         return 1;
     }
-    if (!write_file_atomically(paths[1], write_scene_file(model.scene), &error)) {
+    shrink_model(model.scene, scale);
+    const std::vector<uint8_t> bytes = write_scene_file(model.scene);
+    if (!write_file_atomically(paths[1], bytes, &error)) {
         std::fprintf(stderr, "fixedpoint-tools scene: \"%s\" %s\n", paths[1].c_str(), error.c_str());
         return 1;
     }
@@ -91,6 +124,7 @@ int run_scene(SceneArgs& args) {
         std::printf(
             "warning: the faces are wound inside out; the demo would show the model's inside: "
             "convert it again with --flip-winding\n");
+    print_screen_heights(bytes);
     return 0;
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "content/convert/scene_info.h"
+#include "platform/os/whole_file.h"
+#include "tools/screen_heights.h"
 #include "tools/subcommands.h"
 #include "tools/typed_options.h"
 
@@ -24,6 +26,8 @@ int run_scene_info(SceneInfoArgs& args) {
     const SceneSummary summary = summarise_scene_file(args.scene);
     if (summary.code == 0) {
         std::fputs(format_scene_summary(summary).c_str(), stdout);
+        std::vector<uint8_t> bytes;
+        if (read_file(args.scene, max_model_file_bytes, bytes, nullptr)) print_screen_heights(bytes);
         return 0;
     }
     // A refusal is an error: on standard error, the file named, one line.

@@ -22,7 +22,9 @@ bool fail(std::string* error, const std::string& text) {
 // The RGBA picture of the whole layer, frames stacked, or false with the
 // sizes the layer takes.
 bool assemble(const std::vector<NamedPicture>& pictures, const RawFromPngOptions& options,
-              const LayerShape& shape, std::vector<uint8_t>& rgba, bool& fitted, std::string* error) {
+              const LayerShape& shape, std::vector<uint8_t>& rgba, RawConversion& result,
+              std::string* error) {
+    bool& fitted = result.fitted;
     const bool title = options.layer == LayerName::title;
     const int frames = title && options.frames == 1 ? 1 : shape.frames;
     const int frame_bytes = 4 * shape.width * shape.frame_height;
@@ -46,9 +48,13 @@ bool assemble(const std::vector<NamedPicture>& pictures, const RawFromPngOptions
         if (p.width == shape.width && p.height == height_each) {
             rgba.insert(rgba.end(), p.rgba.begin(), p.rgba.end());
         } else if (options.fit) {
-            const auto scaled = fit_picture(p.rgba, p.width, p.height, shape.width, height_each);
+            const auto scaled =
+                fit_picture_as(options.fit_mode, p.rgba, p.width, p.height, shape.width, height_each);
             rgba.insert(rgba.end(), scaled.begin(), scaled.end());
             fitted = true;
+            if (options.fit_mode == FitMode::stretch)
+                result.aspect_change = std::max(result.aspect_change,
+                                                aspect_change(p.width, p.height, shape.width, height_each));
         } else {
             return fail(error, named.name + " is " + size_text(p.width, p.height) + "; " + takes +
                                    " (--fit scales it)");
@@ -71,6 +77,11 @@ std::array<double, 2> project(const uint8_t* pixel, LayerKey key, Projection pro
     double shift = 0.0;
     if (projection == Projection::keep_luminance) shift = weight[k] * pixel[k] / (weight[f] + weight[f + 1]);
     return {std::min(255.0, pixel[f] + shift), std::min(255.0, pixel[f + 1] + shift)};
+}
+
+double psnr_of(double square_error, size_t samples) {
+    const double mse = samples > 0 ? square_error / static_cast<double>(samples) : 0.0;
+    return mse > 0.0 ? 10.0 * std::log10(255.0 * 255.0 / mse) : INFINITY;
 }
 
 Rgb6 layer_colour(LayerKey key, GridColour c) {
@@ -111,7 +122,7 @@ bool keep_palette(const std::vector<NamedPicture>& pictures, const std::vector<u
     for (size_t e = 0; e < palette.size(); ++e) result.colours += used[e] && palette[e][3] >= opaque_alpha;
     result.transparent_pixels = 0;
     for (size_t i = 0; i < rgba.size() / 4; ++i) result.transparent_pixels += rgba[4 * i + 3] < opaque_alpha;
-    result.psnr = INFINITY;
+    result.psnr = result.psnr_original = INFINITY;
     result.palette_kept = true;
     return true;
 }
@@ -138,7 +149,7 @@ bool raw_from_pngs(const std::vector<NamedPicture>& pictures, const RawFromPngOp
         return fail(error, "--frames is 1 or 3, for the title layer only");
     if (pictures.empty()) return fail(error, "no picture given");
     std::vector<uint8_t> rgba;
-    if (!assemble(pictures, options, shape, rgba, result.fitted, error)) return false;
+    if (!assemble(pictures, options, shape, rgba, result, error)) return false;
     if (!result.fitted && !pictures[0].picture.indices.empty() &&
         keep_palette(pictures, rgba, shape.key, result))
         return true;
@@ -167,7 +178,9 @@ bool raw_from_pngs(const std::vector<NamedPicture>& pictures, const RawFromPngOp
             e < static_cast<int>(palette.size()) ? layer_colour(shape.key, palette[e]) : transparent_colour;
         set_raw_palette_entry(image, e, c.r, c.g, c.b);
     }
-    double square_error = 0.0;
+    // Against the projected picture: the two channels the key leaves. Against
+    // the original: all three, the keyed one included, as the eye sees them.
+    double square_error = 0.0, square_error_original = 0.0;
     size_t samples = 0;
     for (size_t i = 0; i < count; ++i) {
         if (!input.opaque[i]) {
@@ -178,11 +191,17 @@ bool raw_from_pngs(const std::vector<NamedPicture>& pictures, const RawFromPngOp
             const double d = projected[i][c] - to_8bit(palette[indices[i]][c]);
             square_error += d * d;
         }
+        const Rgb6 shown = layer_colour(shape.key, palette[indices[i]]);
+        for (int c = 0; c < 3; ++c) {
+            const uint8_t level = c == 0 ? shown.r : c == 1 ? shown.g : shown.b;
+            const double d = static_cast<double>(rgba[4 * i + c]) - to_8bit(level);
+            square_error_original += d * d;
+        }
         samples += 2;
     }
     image.indices = std::move(indices);
     result.colours = static_cast<int>(palette.size());
-    const double mse = samples > 0 ? square_error / static_cast<double>(samples) : 0.0;
-    result.psnr = mse > 0.0 ? 10.0 * std::log10(255.0 * 255.0 / mse) : INFINITY;
+    result.psnr = psnr_of(square_error, samples);
+    result.psnr_original = psnr_of(square_error_original, samples / 2 * 3);
     return true;
 }

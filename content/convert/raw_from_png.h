@@ -3,7 +3,8 @@
 // Size: the pictures must match the layer (the title: one picture of its
 // three frames stacked, or three pictures of one frame each, or with
 // frames = 1 one frame shown in all three; the others one picture), or with
-// `fit` they are scaled to it by area averaging (fit_picture.h).
+// `fit` they are scaled to it by area averaging (fit_picture.h): stretched,
+// cropped or padded with the transparent entry.
 // Colours: a pixel with alpha below one half becomes transparent; every other
 // pixel is projected onto the colours the layer's key draws (the keyed
 // channel dropped, or its share of the luminance spread over the other two)
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "assets/raw_image_writer.h"
+#include "content/convert/fit_picture.h"
 #include "content/convert/layer_format.h"
 #include "content/convert/png_reader.h"
 
@@ -37,6 +39,7 @@ struct RawFromPngOptions {
     bool fit = false;
     bool dither = false;
     Projection projection = Projection::keep_luminance;
+    FitMode fit_mode = FitMode::stretch;  // with fit
 };
 
 struct NamedPicture {
@@ -49,6 +52,8 @@ struct RawConversion {
     int colours = 0;                // palette entries that opaque pixels use
     size_t transparent_pixels = 0;  // pixels given the transparent entry
     double psnr = 0.0;              // dB against the projected input; infinite when exact
+    double psnr_original = 0.0;     // dB against the input's colours (scaled to fit), what the eye sees
+    double aspect_change = 1.0;     // the most a stretched picture's shape changed (fit_picture.h)
     bool palette_kept = false;      // an indexed picture taken as it stands
     bool fitted = false;            // some picture was scaled
 };

@@ -1,5 +1,5 @@
 // The page: loads the song and the demo's wasm, shows the still frame of
-// tick 0 until a click or a key, then runs one pass of the frame loop per
+// tick 0 until a click, a tap or a key, then runs one pass of the frame loop per
 // animation frame until a key ends it; shows the canvas at 4:3 and toggles
 // full screen on a double click or F; says on the page what went wrong.
 //
@@ -99,6 +99,11 @@ function loadDemo(wasmBinary) {
     });
 }
 
+// A tap where the device has touch; a click and a key everywhere.
+const hasTouch = navigator.maxTouchPoints > 0;
+const startText = hasTouch ? 'click, tap or press a key to start' : 'click or press a key to start';
+const againText = hasTouch ? 'click or tap to watch again' : 'click to watch again';
+
 async function load() {
     say('loading…');
     try {
@@ -112,7 +117,7 @@ async function load() {
         }
         demo = wasm;
         state.state = 'ready';
-        say('click or press a key to start');
+        say(startText);
     } catch (error) {
         fail(error.message);
     }
@@ -147,7 +152,7 @@ function frame() {
     if (!more) {
         if (state.state !== 'running') return;  // an error was reported
         stopRun();
-        say('The demo has ended: click to watch again');
+        say(`The demo has ended: ${againText}`);
         return;
     }
     requestAnimationFrame(frame);

@@ -141,13 +141,15 @@ TEST(CaptureOutputs, KindsSizesAndPixelShapes) {
     EXPECT_EQ(capture_kind("a.avi"), CaptureKind::unknown);
     EXPECT_EQ(capture_kind("mp4"), CaptureKind::unknown);
     int w = 0, h = 0;
-    default_capture_size(CaptureKind::mp4, w, h);
-    EXPECT_EQ(w * 1000 + h, 1280 * 1000 + 800);
-    default_capture_size(CaptureKind::webm, w, h);
-    EXPECT_EQ(w * 1000 + h, 1280 * 1000 + 960);
+    // 5 x 6 blocks, square pixels, for every kind.
+    for (CaptureKind kind : {CaptureKind::mp4, CaptureKind::webm, CaptureKind::folder}) {
+        default_capture_size(kind, w, h);
+        EXPECT_EQ(w * 1000 + h, 1600 * 1000 + 1200);
+    }
     const struct {
         int w, h, num, den;
-    } shapes[] = {{1280, 800, 5, 6}, {320, 200, 5, 6}, {1280, 960, 1, 1}, {1920, 1080, 3, 4}};
+    } shapes[] = {
+        {1600, 1200, 1, 1}, {1280, 800, 5, 6}, {320, 200, 5, 6}, {1280, 960, 1, 1}, {1920, 1080, 3, 4}};
     for (const auto& s : shapes) {
         int num = 0, den = 0;
         capture_pixel_aspect(s.w, s.h, num, den);

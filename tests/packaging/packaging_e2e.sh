@@ -3,12 +3,12 @@
 # Environment: BUILD_DIR (a built tree), DEMO and TOOLS (the programs there),
 # DATA_DIR (their data files). Exit 0 pass, 1 fail, 77 when a tool is missing.
 #   install   cmake --install into a temporary prefix puts every file in place
-#             (the bash completion too);
-#             the desktop entry passes desktop-file-validate
-#   deb       cpack makes the package with computed dependencies; unpacked, it
-#             runs from any folder, finds its data beside itself, plays into
-#             the disk sink and ends with 0 on SIGTERM; it carries the bash
-#             completion
+#             (the bash completion too); the desktop entry passes
+#             desktop-file-validate, the AppStream entry appstreamcli validate
+#   deb       cpack makes the package with computed dependencies, which lintian
+#             passes with no error or warning; unpacked, it runs from any
+#             folder, finds its data beside itself, plays into the disk sink
+#             and ends with 0 on SIGTERM; it carries the bash completion
 #   quiet     no sound device: one line says so, and the sound stack says nothing
 #   cli       fixedpoint-tools --version, --help, help NAME and each
 #             subcommand's usage line on a wrong call
@@ -36,25 +36,32 @@ mkdir "$work/tmp" "$work/elsewhere"
 case $case_name in
 install)
     need desktop-file-validate
+    need appstreamcli
     cmake --install "$BUILD_DIR" --prefix "$work/prefix" >"$work/log" 2>&1 || fail "install: $(cat "$work/log")"
-    for f in bin/fixedpoint bin/fixedpoint-tools \
+    for f in games/fixedpoint games/fixedpoint-tools \
         share/fixedpoint/titolo.raw share/fixedpoint/scroll.raw share/fixedpoint/creds.raw \
         share/fixedpoint/banana.3dr share/fixedpoint/music.mo3 share/fixedpoint/music.it \
         share/applications/fixedpoint.desktop share/icons/hicolor/256x256/apps/fixedpoint.png \
-        share/man/man6/fixedpoint.6 share/man/man1/fixedpoint-tools.1 share/doc/fixedpoint/copyright \
+        share/metainfo/fixedpoint.metainfo.xml \
+        share/man/man6/fixedpoint.6.gz share/man/man1/fixedpoint-tools.1.gz \
+        share/doc/fixedpoint/copyright share/doc/fixedpoint/changelog.gz \
         share/bash-completion/completions/fixedpoint-tools; do
         [ -s "$work/prefix/$f" ] || fail "not installed: $f"
     done
-    for f in bin/fixedpoint bin/fixedpoint-tools; do
+    for f in games/fixedpoint games/fixedpoint-tools; do
         [ -x "$work/prefix/$f" ] || fail "not executable: $f"
     done
+    gzip -dc "$work/prefix/share/man/man6/fixedpoint.6.gz" | grep -q '^\.TH FIXEDPOINT 6' || fail "fixedpoint.6.gz"
     desktop-file-validate "$work/prefix/share/applications/fixedpoint.desktop" || fail "desktop entry refused"
+    appstreamcli validate --no-net "$work/prefix/share/metainfo/fixedpoint.metainfo.xml" >"$work/log" 2>&1 ||
+        fail "AppStream entry refused: $(cat "$work/log")"
     size=$(file -b "$work/prefix/share/icons/hicolor/256x256/apps/fixedpoint.png")
     echo "$size" | grep -q 'PNG image data, 256 x 256' || fail "icon: $size"
     ;;
 deb)
     need dpkg-deb
     need dpkg-shlibdeps
+    need lintian
     (cd "$BUILD_DIR" && cpack -G DEB -B "$work/package") >"$work/log" 2>&1 || fail "cpack: $(cat "$work/log")"
     deb="$work/package/fixedpoint_1.0.0_amd64.deb"
     [ -f "$deb" ] || fail "no package: $(ls "$work/package")"
@@ -62,14 +69,17 @@ deb)
     for package in libc6 libsdl2-2.0-0 libopenmpt0 libstdc++6; do
         echo "$depends" | grep -q "$package (>= " || fail "Depends lacks $package: $depends"
     done
+    [ "$(dpkg-deb -f "$deb" Suggests)" = ffmpeg ] || fail "Suggests: $(dpkg-deb -f "$deb" Suggests)"
+    # Errors and warnings fail; informational tags (hardening notes) may stay.
+    lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
     dpkg-deb -x "$deb" "$work/root"
-    tools="$work/root/usr/bin/fixedpoint-tools"
+    tools="$work/root/usr/games/fixedpoint-tools"
     # The completion where bash-completion loads it from, for the command's name.
     completion="$work/root/usr/share/bash-completion/completions/fixedpoint-tools"
     grep -q '^complete -F _fixedpoint_tools fixedpoint-tools$' "$completion" || fail "no completion in the package"
     [ "$("$tools" --version)" = "fixedpoint-tools 1.0.0" ] || fail "--version: $("$tools" --version)"
     export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw"
-    run_headless "$work/elsewhere" "$work/root/usr/bin/fixedpoint" 3
+    run_headless "$work/elsewhere" "$work/root/usr/games/fixedpoint" 3
     [ $rc -eq 0 ] || fail "exit code $rc; $(cat "$work/stdout" "$work/stderr")"
     bytes=$(stat -c %s "$work/out.raw")
     # 44,100 frames of 4 bytes a second: well over one second's worth in three.

@@ -10,13 +10,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -246,25 +250,27 @@ const char* const audio_entries = "codec_name,sample_rate,channels";
 TEST_F(CaptureToolTest, Mp4ShowsTheDemosFramesUpToTheEncodersLoss) {
     ASSERT_EQ(run("capture --data data --seconds 2 demo.mp4"), 0) << output;
     EXPECT_EQ(probe("demo.mp4", "v", video_entries),
-              "stream|codec_name=h264|width=1280|height=800|sample_aspect_ratio=5:6|r_frame_rate=60/1|"
+              "stream|codec_name=h264|width=1600|height=1200|sample_aspect_ratio=1:1|r_frame_rate=60/1|"
               "nb_read_frames=120\n");
     EXPECT_EQ(probe("demo.mp4", "a", audio_entries), "stream|codec_name=aac|sample_rate=44100|channels=2\n");
     // The MP4 keeps the audio's length in samples: the 2 s exactly.
     EXPECT_EQ(probe("demo.mp4", "a", "duration_ts"), "stream|duration_ts=88200\n");
     // The frame of second 1 against the frame tool's, scaled up: the
-    // encoder's loss only (about 50 dB; a wrong colour matrix gives 30).
+    // encoder's loss and 4:2:0's (about 41 dB; the colour edges of 5-wide
+    // pixels alone keep it below 43), where a wrong colour matrix gives 30.
     const std::string command = "cd '" SOURCE_DIR "' && TOOLS='" FIXEDPOINT_TOOLS "' scripts/capture-psnr '" +
                                 (folder / "demo.mp4").string() + "' 1 '" + data.string() + "' >'" +
                                 (folder / "psnr.txt").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << read_text(folder / "psnr.txt");
     const std::string psnr = read_text(folder / "psnr.txt");
     ASSERT_EQ(psnr.rfind("frame 60: PSNR ", 0), 0u) << psnr;
-    EXPECT_GT(std::stod(psnr.substr(15)), 45.0) << psnr;
+    EXPECT_GT(std::stod(psnr.substr(15)), 38.0) << psnr;
 }
 
 TEST_F(CaptureToolTest, MkvHoldsTheFoldersFramesAndSamplesExactly) {
-    ASSERT_EQ(run("capture --data data --seconds 2 demo.mkv"), 0) << output;
-    ASSERT_EQ(run("capture --data data --seconds 2 frames/"), 0) << output;
+    // At 1280 x 800, the exact 4x whose pixels are marked 5:6.
+    ASSERT_EQ(run("capture --data data --seconds 2 --size 1280x800 demo.mkv"), 0) << output;
+    ASSERT_EQ(run("capture --data data --seconds 2 --size 1280x800 frames/"), 0) << output;
     EXPECT_EQ(probe("demo.mkv", "v", video_entries),
               "stream|codec_name=ffv1|width=1280|height=800|sample_aspect_ratio=5:6|r_frame_rate=60/1|"
               "nb_read_frames=120\n");
@@ -281,10 +287,55 @@ TEST_F(CaptureToolTest, MkvHoldsTheFoldersFramesAndSamplesExactly) {
 TEST_F(CaptureToolTest, WebmCarries4To3InItsPixels) {
     ASSERT_EQ(run("capture --data data --seconds 2 demo.webm"), 0) << output;
     EXPECT_EQ(probe("demo.webm", "v", video_entries),
-              "stream|codec_name=vp9|width=1280|height=960|sample_aspect_ratio=1:1|r_frame_rate=60/1|"
+              "stream|codec_name=vp9|width=1600|height=1200|sample_aspect_ratio=1:1|r_frame_rate=60/1|"
               "nb_read_frames=120\n");
     EXPECT_EQ(probe("demo.webm", "a", audio_entries),
               "stream|codec_name=opus|sample_rate=48000|channels=2\n");
+}
+
+// 16-bit stereo samples of a WAV file written by the capture.
+std::vector<int16_t> wav_samples(const std::string& wav) {
+    std::vector<int16_t> samples((wav.size() - 44) / 2);
+    std::memcpy(samples.data(), wav.data() + 44, samples.size() * 2);
+    return samples;
+}
+
+double rms_dbfs(const int16_t* samples, size_t count) {
+    double sum = 0;
+    for (size_t i = 0; i < count; ++i) sum += double(samples[i]) * samples[i];
+    return 10 * std::log10(std::max(sum / count, 1e-12) / (32768.0 * 32768.0));
+}
+
+TEST_F(CaptureToolTest, AWholePassFadesOutAtItsEnd) {
+    // The stand-in song lasts 2.88 s: 173 frames, the last 120 in the fade.
+    ASSERT_EQ(run("capture --data data --size 320x200 faded/"), 0) << output;
+    ASSERT_EQ(run("capture --data data --size 320x200 --fade 0 plain/"), 0) << output;
+    const auto frame = [&](const char* sub, int i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame%05d.png", i);
+        return decode_png(folder / sub / name);
+    };
+    const auto mean_level = [](const std::vector<uint8_t>& rgb) {
+        return std::accumulate(rgb.begin(), rgb.end(), 0.0) / std::max<size_t>(rgb.size(), 1);
+    };
+    ASSERT_TRUE(fs::exists(folder / "faded" / "frame00172.png"));
+    ASSERT_FALSE(fs::exists(folder / "faded" / "frame00173.png"));
+    for (int i = 0; i < 53; ++i) ASSERT_TRUE(frame("faded", i) == frame("plain", i)) << "frame " << i;
+    EXPECT_FALSE(frame("faded", 53) == frame("plain", 53));
+    EXPECT_GT(mean_level(frame("plain", 172)), 20.0);
+    EXPECT_LT(mean_level(frame("faded", 172)), 1.0);
+
+    const std::vector<int16_t> faded = wav_samples(read_text(folder / "faded" / "audio.wav"));
+    const std::vector<int16_t> plain = wav_samples(read_text(folder / "plain" / "audio.wav"));
+    ASSERT_EQ(faded.size(), plain.size());
+    const size_t fade_start = faded.size() - 2 * 2 * 44100, tenth = 2 * 4410;
+    EXPECT_TRUE(std::equal(faded.begin(), faded.begin() + fade_start, plain.begin()));
+    EXPECT_GT(rms_dbfs(plain.data() + plain.size() - tenth, tenth), -40.0);
+    EXPECT_LT(rms_dbfs(faded.data() + faded.size() - tenth, tenth), -40.0);
+
+    // A clip of --seconds ends as it is.
+    ASSERT_EQ(run("capture --data data --size 320x200 --seconds 2 clip/"), 0) << output;
+    EXPECT_TRUE(frame("clip", 119) == frame("plain", 119));
 }
 
 TEST_F(CaptureToolTest, RefusalsLeaveNothingBehind) {
@@ -303,6 +354,7 @@ TEST_F(CaptureToolTest, RefusalsLeaveNothingBehind) {
         {"capture --data data --size 1281x800 out.mp4", 2, "even"},
         {"capture --data data --seconds 0 out.mp4", 2, "--seconds"},
         {"capture --data data --seconds 2 --loop out.mp4", 2, "exclude"},
+        {"capture --data data --fade -1 out.mp4", 2, "--fade"},
         {"capture --data data --seconds 2 no/such/folder/out.mp4", 1, "cannot be written"},
         {"capture --data data --seconds 2 no/such/folder/", 1, "cannot be written"},
         {"capture --data missing --seconds 2 out/", 1, "refused"},

@@ -202,7 +202,7 @@ TEST_F(CommandLineTest, ManualPageHoldsEveryOption) {
 TEST_F(CommandLineTest, CompletionOffersSubcommandsOptionsChoicesAndFiles) {
     EXPECT_EQ(complete("ca"), std::vector<std::string>{"capture"});
     EXPECT_EQ(complete("raw x --layer ''"), (std::vector<std::string>{"credits", "scroller", "title"}));
-    EXPECT_EQ(complete("capture --f"), std::vector<std::string>{"--fps"});
+    EXPECT_EQ(complete("capture --f"), (std::vector<std::string>{"--fade", "--fps"}));
     EXPECT_EQ(complete("help sc"), (std::vector<std::string>{"scene", "scene-info", "scroller"}));
     // Files by their endings, and folders to go into.
     fs::create_directory(folder / "pictures");

@@ -140,9 +140,17 @@ TEST_F(ImportCommandsTest, RefusalsLeaveNothingBehind) {
             EXPECT_FALSE(fs::exists(folder / (std::string(c.not_written) + ".part")));
         }
     }
-    // A fitted picture converts.
-    EXPECT_EQ(run("raw small.png out.raw --layer credits --fit"), 0) << output;
+    // A fitted picture converts; a square stretched to the credits' 256 x 110
+    // is warned about, cropped or padded it is not.
+    EXPECT_EQ(run("raw small.png out.raw --layer credits --fit stretch"), 0) << output;
     EXPECT_NE(output.find("scaled to fit"), std::string::npos) << output;
+    EXPECT_NE(output.find("warning: stretching changes the picture's shape 2.3x"), std::string::npos)
+        << output;
+    for (const char* mode : {"crop", "pad"}) {
+        EXPECT_EQ(run(std::string("raw small.png out.raw --layer credits --fit ") + mode), 0) << output;
+        EXPECT_EQ(output.find("warning"), std::string::npos) << mode << ": " << output;
+    }
+    EXPECT_EQ(run("raw small.png out.raw --layer credits --fit squash"), 2) << output;
 }
 
 }  // namespace

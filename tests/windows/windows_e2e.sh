@@ -229,6 +229,20 @@ music)
     cmp "$work/linux.pcm" "$work/windows.pcm" || fail "the music differs from the Linux program's"
     no_bas_left
     ;;
+stderr_at_once)
+    # Without a sound device the program says so on standard error, which
+    # reaches a file while it still runs (not only when it ends).
+    start_xvfb
+    start_demo windowed
+    wait_window
+    said_at_once=no
+    wait_for 'grep -q "no sound device" "$work/stderr"' 10 && said_at_once=yes
+    xdotool key --window "$window" space
+    wait_demo_end 20
+    [ "$rc" -eq 0 ] || fail "exit code $rc after a key"
+    grep -q "no sound device" "$work/stderr" || skip "wine has a sound device here: nothing to say"
+    [ $said_at_once = yes ] || fail "'no sound device' reached standard error only when the program ended"
+    ;;
 missing_data)
     # Refused before any window opens: no display needed.
     while read -r file want_rc want; do

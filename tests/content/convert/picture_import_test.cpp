@@ -183,22 +183,41 @@ TEST(RawFromPng, SizesFramesAndFit) {
                        f1 = picture_of(solid(title_width, title_height, 255), "b.png"),
                        f2 = picture_of(solid(title_width, title_height, 128), "c.png"),
                        odd = picture_of(solid(300, 80, 255), "odd.png");
+    // 300 x 80, transparent but for the middle 186 columns: the credits'
+    // shape (256 x 110), which a crop keeps whole.
+    const NamedPicture framed = picture_of(png_fixture::rgba(300, 80, [](int x, int) {
+        return std::array<uint8_t, 4>{255, 0, 0, static_cast<uint8_t>(x >= 57 && x < 243 ? 255 : 0)};
+    }));
+    const RawFromPngOptions crop{LayerName::credits, 0, true, false, Projection::keep_luminance,
+                                 FitMode::crop};
+    const RawFromPngOptions pad{LayerName::credits, 0, true, false, Projection::keep_luminance, FitMode::pad};
     struct Case {
         const char* name;
         std::vector<NamedPicture> pictures;
         RawFromPngOptions options;
-        const char* message;  // nullptr: converts
+        const char* message;        // nullptr: converts
+        size_t transparent_pixels;  // when it converts
     } cases[] = {
-        {"three frames", {f0, f1, f2}, {LayerName::title}, nullptr},
-        {"one frame for all", {f1}, {LayerName::title, 1}, nullptr},
-        {"fitted", {odd}, {LayerName::credits, 0, true}, nullptr},
+        {"three frames", {f0, f1, f2}, {LayerName::title}, nullptr, 0},
+        {"one frame for all", {f1}, {LayerName::title, 1}, nullptr, 0},
+        {"fitted", {odd}, {LayerName::credits, 0, true}, nullptr, 0},
+        // Stretched, the transparent sides stay; cropped, they go.
+        {"stretched",
+         {framed},
+         {LayerName::credits, 0, true},
+         nullptr,
+         2 * 49 * 110},  // 57 of 300 columns: 48.6 of 256
+        {"cropped", {framed}, crop, nullptr, 0},
+        // Scaled whole to 256 x 68 and padded above and below.
+        {"padded", {odd}, pad, nullptr, 256 * (110 - 68)},
         {"wrong size",
          {odd},
          {LayerName::credits},
-         "odd.png is 300x80; the credits layer takes 256x110 (--fit"},
-        {"one frame without --frames 1", {f1}, {LayerName::title}, "256x150 (3 frames of 256x50 stacked)"},
-        {"two pictures", {f0, f1}, {LayerName::title}, "2 pictures given"},
-        {"frames on the scroller", {odd}, {LayerName::scroller, 3, true}, "--frames"},
+         "odd.png is 300x80; the credits layer takes 256x110 (--fit",
+         0},
+        {"one frame without --frames 1", {f1}, {LayerName::title}, "256x150 (3 frames of 256x50 stacked)", 0},
+        {"two pictures", {f0, f1}, {LayerName::title}, "2 pictures given", 0},
+        {"frames on the scroller", {odd}, {LayerName::scroller, 3, true}, "--frames", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,6 +230,7 @@ TEST(RawFromPng, SizesFramesAndFit) {
             continue;
         }
         ASSERT_TRUE(converted) << error;
+        EXPECT_EQ(result.transparent_pixels, c.transparent_pixels);
         const std::vector<uint32_t> pixels = load(result.image);
         const LayerShape shape = layer_shape(c.options.layer);
         ASSERT_EQ(pixels.size(), size_t(shape.width) * shape.frame_height * shape.frames);
