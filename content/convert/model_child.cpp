@@ -1,6 +1,7 @@
 // The model library in a forked child under limits; its data back through a
 // pipe, read against a deadline.
 #include "content/convert/model_child.h"
+#include "platform/os/sanitizer.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,18 +18,6 @@
 #include <vector>
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool address_sanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool address_sanitizer = true;
-#else
-constexpr bool address_sanitizer = false;
-#endif
-#else
-constexpr bool address_sanitizer = false;
-#endif
 
 // The child's exit codes besides 0 (data or a refusal on the pipe).
 constexpr int out_of_memory_exit = 3;

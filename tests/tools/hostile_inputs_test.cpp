@@ -14,25 +14,12 @@
 #include <iterator>
 #include <string>
 
+#include "platform/os/sanitizer.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The sanitizer's build reserves terabytes of address space at start: no
-// address-space limit there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool address_sanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool address_sanitizer = true;
-#else
-constexpr bool address_sanitizer = false;
-#endif
-#else
-constexpr bool address_sanitizer = false;
-#endif
 
 class HostileInputsTest : public ::testing::Test {
   protected:

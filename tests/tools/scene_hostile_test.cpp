@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 
+#include "platform/os/sanitizer.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -23,19 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int time_limit = 2;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool address_sanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool address_sanitizer = true;
-#else
-constexpr bool address_sanitizer = false;
-#endif
-#else
-constexpr bool address_sanitizer = false;
-#endif  // seconds, for the model library's child
+constexpr int time_limit = 2;  // seconds, for the model library's child
 
 void write_text(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;

@@ -54,29 +54,11 @@ std::string at(openmpt::module& m) {
     return text;
 }
 
+// Plays both a pass through, block by block, on the same rows throughout.
+// Without snr the samples must be identical; with it they are measured
+// against the source's (the whole pass's signal-to-noise ratio, in dB).
 std::string play_both(const std::vector<uint8_t>& source, const std::vector<uint8_t>& mo3_file,
-                      std::ostream& log) {
-    std::unique_ptr<openmpt::module> a = load(source, log), b = load(mo3_file, log);
-    if (!a) return "libopenmpt does not load the source module";
-    if (!b) return "libopenmpt does not load the MO3";
-    std::string problem = layout_difference(*a, *b);
-    if (!problem.empty()) return "the MO3 differs from the source: " + problem;
-    constexpr size_t block = 1024;
-    constexpr int rate = 44100;
-    std::vector<int16_t> pa(block * 2), pb(block * 2);
-    for (size_t total = 0;; total += block) {
-        if (total > size_t{rate} * 3600) return "the song plays for more than an hour";
-        size_t na = a->read_interleaved_stereo(rate, block, pa.data());
-        size_t nb = b->read_interleaved_stereo(rate, block, pb.data());
-        if (na != nb || pa != pb) return "the MO3 plays differently from the source" + at(*a);
-        if (a->get_current_order() != b->get_current_order() || a->get_current_row() != b->get_current_row())
-            return "the MO3 reaches other rows than the source" + at(*a);
-        if (na == 0) return "";
-    }
-}
-
-std::string measure_both(const std::vector<uint8_t>& source, const std::vector<uint8_t>& mo3_file,
-                         std::ostream& log, double& snr) {
+                      std::ostream& log, double* snr) {
     std::unique_ptr<openmpt::module> a = load(source, log), b = load(mo3_file, log);
     if (!a) return "libopenmpt does not load the source module";
     if (!b) return "libopenmpt does not load the MO3";
@@ -90,17 +72,20 @@ std::string measure_both(const std::vector<uint8_t>& source, const std::vector<u
         if (total > size_t{rate} * 3600) return "the song plays for more than an hour";
         size_t na = a->read_interleaved_stereo(rate, block, pa.data());
         size_t nb = b->read_interleaved_stereo(rate, block, pb.data());
+        if (snr == nullptr && (na != nb || pa != pb))
+            return "the MO3 plays differently from the source" + at(*a);
         if (na != nb) return "the MO3 ends elsewhere than the source" + at(*a);
         if (a->get_current_order() != b->get_current_order() || a->get_current_row() != b->get_current_row())
             return "the MO3 reaches other rows than the source" + at(*a);
-        for (size_t i = 0; i < 2 * na; ++i) {
+        for (size_t i = 0; snr != nullptr && i < 2 * na; ++i) {
             double d = static_cast<double>(pb[i]) - pa[i];
             signal += static_cast<double>(pa[i]) * pa[i];
             noise += d * d;
         }
         if (na == 0) break;
     }
-    snr = noise == 0 ? std::numeric_limits<double>::infinity() : 10 * std::log10(signal / noise);
+    if (snr != nullptr)
+        *snr = noise == 0 ? std::numeric_limits<double>::infinity() : 10 * std::log10(signal / noise);
     return "";
 }
 
@@ -109,7 +94,7 @@ std::string measure_both(const std::vector<uint8_t>& source, const std::vector<u
 std::string measure_lossy_mo3(const std::vector<uint8_t>& source, const std::vector<uint8_t>& mo3_file,
                               double& snr_db) {
     std::ostringstream log;
-    std::string problem = measure_both(source, mo3_file, log, snr_db);
+    std::string problem = play_both(source, mo3_file, log, &snr_db);
     const std::string text = escape_control_characters(log.str());
     std::fputs(text.c_str(), stderr);
     return problem;
@@ -119,7 +104,7 @@ std::string verify_mo3(const std::vector<uint8_t>& source, const std::vector<uin
     // Declared before the modules, which log into it until they are freed.
     MessageLines messages;
     std::ostream log(&messages);
-    std::string problem = play_both(source, mo3_file, log);
+    std::string problem = play_both(source, mo3_file, log, nullptr);
     log.flush();
     std::fputs(messages.lines.c_str(), stderr);
     return problem;
