@@ -23,10 +23,12 @@ namespace {
 // the scrolling background keeps finding again (10% smaller than one), and
 // a weaker deblocking filter, which would otherwise soften the pixel edges;
 // "psnr" drops the psychovisual tuning, which on these flat, blown-up pixels
-// only spends bits. "superfast" ran faster but came out 40% larger.
+// only spends bits. The diamond motion search and the first subpixel level
+// take a third off the encoder's time for 1% more size, which keeps two
+// cores ahead of real time. "superfast" ran faster but came out 40% larger.
 const char* const x264_preset = "veryfast";
 const char* const x264_tune = "psnr";
-const char* const x264_params = "ref=3:deblock=-2,-2";
+const char* const x264_params = "ref=3:deblock=-2,-2:me=dia:subme=1";
 // Six frame threads, whatever the machine: x264's default (1.5 a core) is
 // about 30% slower on a 15-core machine at this size, and a fixed count
 // makes the encoded bytes the same on every machine with that ffmpeg.

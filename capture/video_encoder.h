@@ -22,7 +22,7 @@ enum class VideoFormat { mp4, webm, mkv };
 
 // The quality a capture gets without --crf: H.264's chosen by measurement
 // (the whole song under 60 MB at 1600 x 1200), VP9's as before.
-constexpr int default_x264_crf = 24, default_vp9_crf = 16;
+constexpr int default_x264_crf = 25, default_vp9_crf = 16;
 int default_crf(VideoFormat format);
 
 struct EncoderSettings {

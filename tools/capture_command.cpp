@@ -13,6 +13,7 @@
 
 #include "assets/frame_size.h"
 #include "capture/capture.h"
+#include "capture/video_encoder.h"
 #include "frame/demo_data.h"
 #include "platform/os/executable_path.h"
 #include "tools/number_argument.h"
@@ -135,10 +136,10 @@ void declare_capture(CLI::App& sub, Arguments& a) {
         },
         "fades picture and sound out over the last seconds (default: 2 for a whole pass, 0 with --seconds "
         "or --loop)");
-    add_number_option(
-        sub, "--crf", o.crf, 0, 51,
-        "the encoder's quality for .mp4 and .webm, lower is better (default: 24 for .mp4, 16 for "
-        ".webm)");
+    add_number_option(sub, "--crf", o.crf, 0, 51,
+                      "the encoder's quality for .mp4 and .webm, lower is better (default: " +
+                          std::to_string(default_x264_crf) + " for .mp4, " + std::to_string(default_vp9_crf) +
+                          " for .webm)");
     add_path_option(sub, "--clocks", o.clocks_path, "FILE",
                     "also writes each frame's clocks, one line a frame: frame tick position start_tick "
                     "layer_tick");
