@@ -14,8 +14,6 @@
 #include "assets/frame_size.h"
 #include "capture/capture.h"
 #include "capture/video_encoder.h"
-#include "frame/demo_data.h"
-#include "platform/os/executable_path.h"
 #include "tools/number_argument.h"
 #include "tools/subcommands.h"
 #include "tools/typed_options.h"
@@ -72,7 +70,8 @@ int refuse(const std::string& why) {
 
 struct Arguments {
     CaptureOptions options;
-    bool has_size = false, has_seconds = false, has_data = false, has_fade = false;
+    std::optional<std::string> data;  // else where the demo finds its data
+    bool has_size = false, has_seconds = false, has_fade = false;
 };
 
 void declare_capture(CLI::App& sub, Arguments& a) {
@@ -85,14 +84,8 @@ void declare_capture(CLI::App& sub, Arguments& a) {
         "path ending in '/' or an existing folder, frame00000.png, ... and audio.wav in it. Until it is done "
         "the output grows under a hidden name beside OUT. Ctrl-C or SIGTERM stops it, removes what it made "
         "and ends with exit code 130.");
-    sub.add_option_function<std::string>(
-           "--data",
-           [&a](const std::string& folder) {
-               a.options.data = folder;
-               a.has_data = true;
-           },
-           "the folder of the data files and music.mo3 (default: where the demo finds them)")
-        ->type_name("DIR");
+    add_data_option(sub, a.data,
+                    "the folder of the data files and the song (default: where the demo finds them)");
     add_number_option(sub, "--fps", o.fps, 1, max_fps, "frames a second");
     CLI::Option* seconds = add_checked_option(
         sub, "--seconds", "S",
@@ -156,8 +149,7 @@ int check_args(Arguments& a) {
     // A whole pass ends with a fade; a clip of --seconds and a --loop, which
     // plays on repeat, end as they are.
     if (!a.has_fade) o.fade_seconds = a.has_seconds || o.loop ? 0 : default_fade_seconds;
-    // Without --data, the demo's own choice: here, or the installed data.
-    if (!a.has_data) o.data = demo_data_folder(executable_folder());
+    o.data = data_folder(a.data);
     const bool planar = o.kind == CaptureKind::mp4 || o.kind == CaptureKind::webm;
     if (planar && (o.width % 2 != 0 || o.height % 2 != 0))
         return refuse("--size must be even in both directions for .mp4 and .webm");

@@ -9,9 +9,7 @@
 #include "assets/frame_file.h"
 #include "assets/frame_icon.h"
 #include "frame/clock.h"
-#include "frame/demo_data.h"
 #include "frame/frame_core.h"
-#include "platform/os/executable_path.h"
 #include "render/wrap.h"
 #include "tools/subcommands.h"
 #include "tools/typed_options.h"
@@ -19,11 +17,10 @@
 namespace {
 
 struct FrameToolArgs {
-    std::string data;
+    std::optional<std::string> data;  // else where the demo finds its data
     std::string out;
     long long tick = 0, position = 0, start_tick = 0;
     long long icon_size = 0;  // 0: the whole frame
-    bool has_data = false;
 };
 
 void declare_frame(CLI::App& sub, FrameToolArgs& args) {
@@ -33,14 +30,7 @@ void declare_frame(CLI::App& sub, FrameToolArgs& args) {
     sub.footer(
         "Writes the --out file: .png or .ppm an RGB picture, .bin the pixels as little-endian 0x00RRGGBB "
         "words.");
-    sub.add_option_function<std::string>(
-           "--data",
-           [&args](const std::string& folder) {
-               args.data = folder;
-               args.has_data = true;
-           },
-           "the folder of the four data files (default: where the demo finds them)")
-        ->type_name("DIR");
+    add_data_option(sub, args.data, "the folder of the four data files (default: where the demo finds them)");
     add_number_option(sub, "--tick", args.tick, INT32_MIN, INT32_MAX, "the demo's clock, 70 ticks a second")
         ->required();
     add_number_option(sub, "--position", args.position, 0, UINT32_MAX,
@@ -64,10 +54,8 @@ void declare_frame(CLI::App& sub, FrameToolArgs& args) {
 }
 
 int run_frame(FrameToolArgs& args) {
-    // Without --data, the demo's own choice: here, or the installed data.
-    if (!args.has_data) args.data = demo_data_folder(executable_folder());
     FrameCore core{};
-    if (open_frame_core(core, args.data) != 0) return 1;
+    if (open_frame_core(core, data_folder(args.data)) != 0) return 1;
 
     FrameClocks clocks{};
     clocks.tick = static_cast<int32_t>(args.tick);

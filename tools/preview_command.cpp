@@ -5,8 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "frame/demo_data.h"
-#include "platform/os/executable_path.h"
 #include "preview/preview.h"
 #include "tools/number_argument.h"
 #include "tools/subcommands.h"
@@ -18,7 +16,7 @@ constexpr int largest_window = 16384;
 
 struct PreviewArgs {
     PreviewOptions options;
-    bool has_data = false;
+    std::optional<std::string> data;  // else where the demo finds its data
 };
 
 // "A:B" split at the separator, both halves parsed; without it, only A.
@@ -40,14 +38,8 @@ void declare_preview(CLI::App& sub, PreviewArgs& args) {
         "prints a line on standard output for each event (at, paused, resumed, reloaded, refused, saved). "
         "Keys: Space pause, Left/Right order, Page Up/Down 16 rows, Home the start, ',' '.' a tick while "
         "paused, L loop the order, S save the frame, Tab the overlay, Esc or Q quit.");
-    sub.add_option_function<std::string>(
-           "--data",
-           [&args](const std::string& folder) {
-               args.options.data = folder;
-               args.has_data = true;
-           },
-           "the folder of the data files and the song (default: where the demo finds them)")
-        ->type_name("DIR");
+    add_data_option(sub, args.data,
+                    "the folder of the data files and the song (default: where the demo finds them)");
     add_checked_option(
         sub, "--at", "ORDER[:ROW]",
         [](const std::string& text) {
@@ -78,8 +70,7 @@ void declare_preview(CLI::App& sub, PreviewArgs& args) {
 }
 
 int run_preview_tool(PreviewArgs& args) {
-    // Without --data, the demo's own choice: here, or the installed data.
-    if (!args.has_data) args.options.data = demo_data_folder(executable_folder());
+    args.options.data = data_folder(args.data);
     // A reader of the event lines that went away must not end the preview.
     std::signal(SIGPIPE, SIG_IGN);
     return run_preview(args.options);

@@ -2,6 +2,8 @@
 // choices, paths.
 #include "tools/typed_options.h"
 
+#include "frame/demo_data.h"
+#include "platform/os/executable_path.h"
 #include "tools/number_argument.h"
 
 namespace {
@@ -53,6 +55,18 @@ CLI::Option* add_checked_option(CLI::App& app, const std::string& name, const st
 CLI::Option* add_path_option(CLI::App& app, const std::string& name, std::string& value,
                              const std::string& type, const std::string& description) {
     return app.add_option(name, value, description)->type_name(type);
+}
+
+CLI::Option* add_data_option(CLI::App& app, std::optional<std::string>& folder,
+                             const std::string& description) {
+    return app
+        .add_option_function<std::string>(
+            "--data", [&folder](const std::string& text) { folder = text; }, description)
+        ->type_name("DIR");
+}
+
+std::string data_folder(const std::optional<std::string>& given) {
+    return given ? *given : demo_data_folder(executable_folder());
 }
 
 CLI::Option* add_path_argument(CLI::App& app, const std::string& text, std::string& value,

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,13 @@ CLI::Option* add_choice_option(CLI::App& app, const std::string& name, T& value,
 // --NAME PATH, a file or folder name as given.
 CLI::Option* add_path_option(CLI::App& app, const std::string& name, std::string& value,
                              const std::string& type, const std::string& description);
+
+// --data DIR: the folder of the demo's data files, kept only when given.
+// data_folder gives it, or without it the folder the demo itself reads its
+// data from (here, or the installed data).
+CLI::Option* add_data_option(CLI::App& app, std::optional<std::string>& folder,
+                             const std::string& description);
+std::string data_folder(const std::optional<std::string>& given);
 
 // A positional PATH argument, required; `text` names it in the usage line.
 CLI::Option* add_path_argument(CLI::App& app, const std::string& text, std::string& value,
