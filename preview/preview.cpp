@@ -358,12 +358,12 @@ int run(Preview& p) {
         const int64_t start = now_ns();
         compose_frame(p.core, p.clocks, p.frame.data());
         p.compose_ms = static_cast<double>(now_ns() - start) / 1e6;
-        p.faces = faces_drawn(p.core.scene);
         uint32_t* pixels = surface.lock();
         std::copy(p.frame.begin(), p.frame.end(), pixels);
         surface.unlock();
         surface.copy(console);
         if (p.show_overlay && p.has_font) {
+            p.faces = faces_drawn(p.core.scene);  // only the overlay shows it
             const OverlayImage image = draw_overlay(p.font, overlay_lines(p));
             console.overlay(image.pixels.data(), image.width, image.height);
             shown_overlay = true;
